@@ -1,0 +1,38 @@
+#pragma once
+// Windows-1251 ("ANSI") and code page 866 ("OEM"): conversion between the two, to and from Unicode for
+// display and the clipboard, and letter case by the Windows-1251 rules.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace CodePages {
+
+unsigned char OemToAnsiChar(unsigned char c);
+unsigned char AnsiToOemChar(unsigned char c);
+// In place is allowed (src == dst).
+void OemToAnsiBuff(const char* src, char* dst, std::size_t count);
+void AnsiToOemBuff(const char* src, char* dst, std::size_t count);
+std::string OemToAnsi(std::string_view s);
+std::string AnsiToOem(std::string_view s);
+
+char16_t AnsiToUnicode(unsigned char c);
+char16_t OemToUnicode(unsigned char c);
+// -1 when the code page lacks the character.
+int UnicodeToAnsi(char32_t u);
+int UnicodeToOem(char32_t u);
+
+// UTF-8 at the boundary to Linux (file names, arguments, environment).
+std::string AnsiToUtf8(std::string_view s);
+std::string OemToUtf8(std::string_view s);
+// nullopt when a character has no Windows-1251 byte (or the UTF-8 is malformed).
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
+
+unsigned char AnsiUpperChar(unsigned char c);
+unsigned char AnsiLowerChar(unsigned char c);
+std::string AnsiUpper(std::string_view s);
+std::string AnsiLower(std::string_view s);
+// Letter case aside, Windows-1251 rules: <0, 0, >0.
+int lstrcmpi(std::string_view a, std::string_view b);
+
+} // namespace CodePages

@@ -1,0 +1,36 @@
+#pragma once
+// Private-profile (INI) files as the class library's TIniFile used them. Every call reads (or rewrites) the
+// file on disk, so two programs sharing one file see each other's writes at once. Names and values are
+// Windows-1251 bytes; section and key names match letter case aside.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+class IniFile {
+public:
+    // A name without "/" lies in the Windows directory.
+    explicit IniFile(std::string fileName);
+
+    const std::string& FileName() const { return fileName_; }
+
+    // At most 255 bytes; the default when the key is absent.
+    std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;
+    // Decimal or "0x"/"0X" hexadecimal; anything else gives the default.
+    std::int32_t ReadInteger(std::string_view section, std::string_view ident, std::int32_t def) const;
+    // Any non-zero integer is true.
+    bool ReadBool(std::string_view section, std::string_view ident, bool def) const;
+
+    // Creates file, section and key as needed and keeps every other line; throws EIniFileError
+    // ("Unable to write to %s") when the file cannot be written.
+    void WriteString(std::string_view section, std::string_view ident, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view ident, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view ident, bool value);  // "1" / "0"
+
+private:
+    std::string fileName_;  // as given
+    std::string path_;      // resolved
+};
+
+} // namespace Platform

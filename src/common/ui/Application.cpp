@@ -1,0 +1,93 @@
+#include "common/ui/Application.h"
+
+#include "common/ui/Dialogs.h"
+#include "common/ui/Text.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QStatusTipEvent>
+#include <QWidget>
+
+namespace ui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The queue has run empty when the dispatcher is about to wait for the next event.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &Application::OnAboutToBlock);
+    connect(this, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        QWidget* a = old ? old->window() : nullptr;
+        QWidget* b = now ? now->window() : nullptr;
+        if (a != b) emit ActiveFormChange();
+    });
+}
+
+Application::~Application() = default;
+
+Application* Application::Instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
+
+void Application::SetTitle(const QString& title)
+{
+    title_ = title;
+    setApplicationDisplayName(QString());
+    setApplicationName(title);
+}
+
+void Application::ShowException(const std::exception& e)
+{
+    // Messages are the programs' own bytes (Windows-1251).
+    Dialogs().MessageBox(activeWindow(), FromAnsi(e.what()) + QStringLiteral("."), title_, MB_OK | MB_ICONSTOP);
+}
+
+void Application::SetHint(const QString& hint)
+{
+    if (hint == hint_) return;
+    hint_ = hint;
+    emit HintChanged(hint_);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip)
+        SetHint(static_cast<QStatusTipEvent*>(event)->tip());
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowException(e);
+        return true;
+    }
+}
+
+void Application::OnAboutToBlock()
+{
+    // A modal dialog opened by an idle handler would start a nested loop that blocks again.
+    if (inIdle_) return;
+    inIdle_ = true;
+    emit Idle();
+    inIdle_ = false;
+}
+
+namespace {
+std::pair<QString, QString> SplitHint(const QString& hint)
+{
+    qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    if (bar < 0) return {hint, hint};
+    return {hint.left(bar), hint.mid(bar + 1)};
+}
+} // namespace
+
+void SetHint(QWidget* widget, const QString& hint)
+{
+    auto [tip, status] = SplitHint(hint);
+    widget->setToolTip(tip);
+    widget->setStatusTip(status);
+}
+
+void SetHint(QAction* action, const QString& hint)
+{
+    auto [tip, status] = SplitHint(hint);
+    action->setToolTip(tip);
+    action->setStatusTip(status);
+}
+
+} // namespace ui

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# run_under_xvfb.sh SCRIPT BIN_DIR WORK_DIR
+# Starts a private X server with a window manager (without one no window is ever activated), then runs
+# SCRIPT with BIN (the built programs), WORK (a fresh scratch directory), DISPLAY and a Windows directory
+# of its own. The script may call the helpers of lib.sh. Screenshots stay in WORK.
+set -euo pipefail
+script=$1
+export BIN=$2
+export WORK=$3
+rm -rf "$WORK"
+mkdir -p "$WORK/win"
+export VELMORA16_WINDIR="$WORK/win"
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
+for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 &
+wm=$!
+sleep 0.5
+cleanup() {
+  pkill -P $$ -f "$BIN/" 2>/dev/null || true
+  pkill -f "$BIN/velmo16" 2>/dev/null || true
+  pkill -f "$BIN/tarvik16" 2>/dev/null || true
+  kill "$wm" "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export SYSTEM_LIB="$(dirname "$0")/lib.sh"
+bash "$script"
