@@ -61,7 +61,8 @@ QAction* FindIn(const QList<QAction*>& actions, const QKeySequence& key)
 // The item and every menu above it enabled.
 bool EnabledPath(QAction* item, QMenuBar* bar)
 {
-    if (!item->isEnabled()) return false;
+    // Qt reports every invisible action disabled; an invisible item of ours keeps its key working.
+    if (item->isVisible() && !item->isEnabled()) return false;
     for (QAction* top : bar->actions()) {
         std::function<bool(QMenu*)> holds = [&](QMenu* menu) -> bool {
             for (QAction* a : menu->actions()) {

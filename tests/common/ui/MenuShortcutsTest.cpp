@@ -1,0 +1,127 @@
+#include "common/ui/MenuShortcuts.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A control that records the keys that reach it.
+class KeySink : public QWidget {
+public:
+    QList<QKeySequence> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() != Qt::Key_Control && e->key() != Qt::Key_Shift && e->key() != Qt::Key_Alt)
+            keys << QKeySequence(e->keyCombination());
+    }
+};
+
+struct Frame {
+    QMainWindow window;
+    QMenu* edit;
+    QMenu* window1;
+    QMenu* help;
+    QAction* copy;
+    QAction* colour;
+    QAction* hidden;
+    KeySink* sink;
+    int copies = 0, colours = 0, hiddens = 0;
+    ui::MenuShortcuts* shortcuts;
+
+    Frame()
+    {
+        edit = window.menuBar()->addMenu(QStringLiteral("&2 Редактор"));
+        copy = edit->addAction(QStringLiteral("&4 Копировать"));
+        window1 = window.menuBar()->addMenu(QStringLiteral("&5 Окна"));
+        colour = window1->addAction(QStringLiteral("&Цвет фона"));
+        help = window.menuBar()->addMenu(QStringLiteral("&7 Помощь"));
+        hidden = help->addAction(QStringLiteral("Удаление строки"));
+        hidden->setVisible(false);
+        ui::SetShortCut(copy, QKeySequence(Qt::CTRL | Qt::Key_C));
+        ui::SetShortCut(colour, QKeySequence(Qt::CTRL | Qt::Key_C));
+        ui::SetShortCut(hidden, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QObject::connect(copy, &QAction::triggered, [this] { ++copies; });
+        QObject::connect(colour, &QAction::triggered, [this] { ++colours; });
+        QObject::connect(hidden, &QAction::triggered, [this] { ++hiddens; });
+        sink = new KeySink;
+        sink->setFocusPolicy(Qt::StrongFocus);
+        window.setCentralWidget(sink);
+        shortcuts = new ui::MenuShortcuts(&window, window.menuBar());
+        window.show();
+        sink->setFocus();
+    }
+};
+
+TEST(MenuShortcuts, FirstItemCarryingTheKeyRunsAndUsesItUp)
+{
+    Frame f;
+    QTest::keyClick(f.sink, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(f.copies, 1);
+    EXPECT_EQ(f.colours, 0);
+    EXPECT_TRUE(f.sink->keys.isEmpty());
+}
+
+TEST(MenuShortcuts, DisabledFirstItemLetsTheKeyGoOnAndNoLaterItemIsTried)
+{
+    Frame f;
+    f.copy->setEnabled(false);
+    QTest::keyClick(f.sink, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(f.copies, 0);
+    EXPECT_EQ(f.colours, 0);
+    ASSERT_EQ(f.sink->keys.size(), 1);
+    EXPECT_EQ(f.sink->keys[0], QKeySequence(Qt::CTRL | Qt::Key_C));
+}
+
+TEST(MenuShortcuts, DisabledMenuAboveTheItemCountsAsDisabled)
+{
+    Frame f;
+    f.edit->menuAction()->setEnabled(false);
+    QTest::keyClick(f.sink, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(f.copies, 0);
+    EXPECT_EQ(f.sink->keys.size(), 1);
+}
+
+TEST(MenuShortcuts, InvisibleItemTakesItsKey)
+{
+    Frame f;
+    QTest::keyClick(f.sink, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.hiddens, 1);
+    EXPECT_TRUE(f.sink->keys.isEmpty());
+}
+
+TEST(MenuShortcuts, KeyWithoutItemReachesTheControl)
+{
+    Frame f;
+    QTest::keyClick(f.sink, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(f.sink, Qt::Key_A);
+    EXPECT_EQ(f.sink->keys.size(), 2);
+}
+
+TEST(MenuShortcuts, ShortCutIsShownInTheMenuAsTheOldMenusWroteIt)
+{
+    QMenu menu;
+    struct Case { QKeySequence key; const char* shown; } cases[] = {
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), "Shift+F3"},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+BkSp"},
+        {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace), "Shift+Alt+BkSp"},
+        {QKeySequence(Qt::Key_Escape), "Esc"},
+        {QKeySequence(Qt::CTRL | Qt::Key_F9), "Ctrl+F9"},
+    };
+    for (auto& c : cases) {
+        QAction* a = menu.addAction(QStringLiteral("&1 Новый"));
+        ui::SetShortCut(a, c.key);
+        EXPECT_EQ(a->text(), QStringLiteral("&1 Новый\t") + QString::fromLatin1(c.shown));
+        EXPECT_EQ(ui::ShortCut(a), c.key);
+        EXPECT_TRUE(a->shortcut().isEmpty());  // never Qt's own dispatch
+    }
+}
+
+} // namespace
