@@ -1,0 +1,78 @@
+#pragma once
+// The search tool's phrase search, without Qt: the list of directories to search (breadth first), the
+// files in them that match the mask, and the test whether a file holds the phrase, read as KOI8-R, DOS
+// code page 866 or Windows-1251 text, with or without regard to letter case.
+//
+// A file is text up to its first Ctrl+Z byte; its lines end at LF, CR LF or CR and are compared whole,
+// NUL bytes included. A phrase never spans a line end, so a file holds it when the recoded (and, letter
+// case aside, upper-cased) text before the Ctrl+Z holds it: the test reads the file in large blocks and
+// searches each block as a whole instead of going line by line.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace SearchEngine {
+
+// Code page 866 byte 0x80 + i as Windows-1251: the letters as they are, the shades and box-drawing
+// characters as look-alikes.
+extern const unsigned char OemToWinTable[128];
+
+unsigned char Koi8CharToWin(unsigned char b);
+unsigned char OemCharToWin(unsigned char b);
+// Line with each of its first count bytes from 0x80 up recoded; bytes below 0x80 stay.
+std::string RecodeKoi8ToWin(std::string_view line, std::size_t count);
+std::string RecodeOemToWin(std::string_view line, std::size_t count);
+
+enum class Charset { Win1251, Koi8, Oem };
+
+// The directory a list entry names, as the prefix of a file path: the entry followed by "/" unless it
+// ends in one (an empty entry gives "/").
+std::string DirPrefix(std::string_view dir);
+// The Latin letters a-z upper-cased, nothing else (the search shows directories so).
+std::string UpperLatin(std::string_view s);
+
+// Appends every subdirectory of dir to dirs, in the order the file system lists them; read-only, hidden
+// directories and links to directories are left out.
+void AddSubdirs(std::vector<std::string>& dirs, std::string_view dir);
+void AddSubdirsOfItem(std::vector<std::string>& dirs, std::size_t index);
+// dirs holds entry 0 (dir) and dirCount is 1 on entry. With subDirs, appends the subdirectories of dir,
+// then theirs, level by level; dirCount ends as the number of entries. levelAdded runs after each level.
+void CollectSearchDirs(std::vector<std::string>& dirs, int& dirCount, std::string_view dir, bool subDirs,
+                       const std::function<void()>& levelAdded = {});
+
+class PhraseMatcher {
+public:
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+
+    // phrase: Windows-1251, as typed (never recoded); caseSensitive false compares both sides upper-cased
+    // by the Windows-1251 letter rules. blockSize: how much of a file is read at a time.
+    PhraseMatcher(std::string_view phrase, Charset charset, bool caseSensitive, std::size_t blockSize = kBlockSize);
+
+    // Whether the file holds the phrase. name is what an error message calls the file. Throws
+    // Platform::EFOpenError when the file cannot be opened and Platform::EReadError when it cannot be read.
+    // Not reentrant: one read buffer serves every call.
+    bool FileHolds(const std::string& nativePath, std::string_view name) const;
+
+private:
+    std::string pattern_;
+    bool never_ = false;      // no line can hold the phrase
+    bool translate_ = false;  // map_ is not the identity
+    unsigned char map_[256];
+    std::size_t blockSize_;
+    mutable std::vector<char> buffer_;
+};
+
+struct FileEvents {
+    // Each file that is about to be read, by the path the result list would show.
+    std::function<void(const std::string& full)> searching;
+    std::function<void(const std::string& full)> found;
+};
+
+// Searches the ordinary files matching mask in the first dirCount entries of dirs, in list order, and
+// reports each that holds the phrase once. Returns the number found. Exceptions of FileHolds end it.
+int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_view mask,
+                const PhraseMatcher& matcher, const FileEvents& events);
+
+} // namespace SearchEngine
