@@ -9,7 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELMORA_SEARCH_AVX2 1
+#endif
 
 namespace SearchEngine {
 
@@ -45,6 +51,52 @@ std::string Recode(std::string_view line, std::size_t count, unsigned char (*cha
 }
 
 constexpr char kCtrlZ = 0x1A;
+
+void TranslateScalar(unsigned char* p, std::size_t n, const unsigned char* map)
+{
+    for (std::size_t i = 0; i < n; ++i) p[i] = map[p[i]];
+}
+
+#ifdef VELMORA_SEARCH_AVX2
+// The table as 16 rows of 16 bytes, one per high nibble: each row that is not the identity is looked up
+// with a byte shuffle and blended in where the high nibble selects it.
+__attribute__((target("avx2"))) void TranslateAvx2(unsigned char* p, std::size_t n, const unsigned char* map)
+{
+    int rows[16], count = 0;
+    for (int h = 0; h < 16; ++h)
+        for (int l = 0; l < 16; ++l)
+            if (map[h * 16 + l] != h * 16 + l) {
+                rows[count++] = h;
+                break;
+            }
+    __m256i tables[16];
+    for (int h = 0; h < 16; ++h)
+        tables[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + 16 * h)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i lo = _mm256_and_si256(x, nibble);
+        __m256i hi = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
+        __m256i r = x;
+        for (int k = 0; k < count; ++k) {
+            __m256i sel = _mm256_cmpeq_epi8(hi, _mm256_set1_epi8(char(rows[k])));
+            r = _mm256_blendv_epi8(r, _mm256_shuffle_epi8(tables[rows[k]], lo), sel);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), r);
+    }
+    TranslateScalar(p + i, n - i, map);
+}
+#endif
+
+void Translate(unsigned char* p, std::size_t n, const unsigned char* map)
+{
+#ifdef VELMORA_SEARCH_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && n >= 64) return TranslateAvx2(p, n, map);
+#endif
+    TranslateScalar(p, n, map);
+}
 
 } // namespace
 
@@ -144,10 +196,7 @@ bool PhraseMatcher::FileHolds(const std::string& nativePath, std::string_view na
             len = std::size_t(z - fresh);
             last = true;
         }
-        if (translate_) {
-            auto* p = reinterpret_cast<unsigned char*>(fresh);
-            for (std::size_t i = 0; i < len; ++i) p[i] = map_[p[i]];
-        }
+        if (translate_) Translate(reinterpret_cast<unsigned char*>(fresh), len, map_);
         std::size_t have = carry + len;
         if (have >= m && ::memmem(buf, have, pattern_.data(), m)) return true;
         if (last) return false;

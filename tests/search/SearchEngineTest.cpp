@@ -1,5 +1,6 @@
 #include "search/SearchEngine.h"
 
+#include "common/platform/CodePages.h"
 #include "common/platform/Errors.h"
 #include "support/TempDir.h"
 
@@ -111,6 +112,35 @@ TEST(SearchFileHolds, TableAtEveryBlockSize)
     }
 }
 
+// Each byte value, deep inside a long line (where whole runs of bytes are recoded at once) and near its
+// end, is compared as its recoded, upper-cased form.
+TEST(SearchFileHolds, EveryByteInLongText)
+{
+    testutil::TempDir dir;
+    for (Charset cs : {Charset::Win1251, Charset::Koi8, Charset::Oem}) {
+        for (bool caseSensitive : {true, false}) {
+            for (int b = 0; b < 256; ++b) {
+                if (b == '\r' || b == '\n' || b == 0x1A) continue;
+                std::string raw(1, char(b));
+                std::string win = cs == Charset::Koi8 ? RecodeKoi8ToWin(raw, 1)
+                                : cs == Charset::Oem  ? RecodeOemToWin(raw, 1)
+                                                      : raw;
+                if (!caseSensitive) win = CodePages::AnsiUpper(win);
+                for (std::size_t at : {std::size_t(77), std::size_t(190)}) {
+                    std::string text(200, '#');
+                    text[at - 1] = '<';
+                    text[at] = char(b);
+                    text[at + 1] = '>';
+                    dir.Write("b.txt", text);
+                    PhraseMatcher m("<" + win + ">", cs, caseSensitive);
+                    EXPECT_TRUE(m.FileHolds(dir.File("b.txt"), "B.TXT"))
+                        << "byte " << b << " charset " << int(cs) << " case " << caseSensitive << " at " << at;
+                }
+            }
+        }
+    }
+}
+
 // The block search against the lines of the file taken one by one, on random files of a small alphabet
 // full of line ends, Ctrl+Z and letters of both cases.
 TEST(SearchFileHolds, SameAsLineByLine)
@@ -133,7 +163,7 @@ TEST(SearchFileHolds, SameAsLineByLine)
     testutil::TempDir dir;
     int hits = 0;
     for (int round = 0; round < 3000; ++round) {
-        std::string file = pick(rng() % 40);
+        std::string file = pick(rng() % 4 == 0 ? rng() % 300 : rng() % 40);
         std::string phrase;
         const char letters[] = {'a', 'A', 'b', '\xE0', '\xC0'};
         for (std::size_t i = 0, n = 1 + rng() % 3; i < n; ++i) phrase += letters[rng() % sizeof letters];
@@ -156,7 +186,8 @@ TEST(SearchFileHolds, SameAsLineByLine)
         }
         hits += expected;
         dir.Write("r.txt", file);
-        PhraseMatcher m(phrase, charset, caseSensitive, 1 + rng() % 6);
+        const std::size_t blocks[] = {1, 2, 3, 5, 6, 64, 100, PhraseMatcher::kBlockSize};
+        PhraseMatcher m(phrase, charset, caseSensitive, blocks[rng() % std::size(blocks)]);
         ASSERT_EQ(m.FileHolds(dir.File("r.txt"), "R.TXT"), expected) << "round " << round;
     }
     EXPECT_GT(hits, 300);  // the rounds exercise both answers
