@@ -1,0 +1,350 @@
+#include "editor/calc/calch.h"
+
+#include "common/ui/Dialogs.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/Text.h"
+#include "editor/calc/HexEdits.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+using HexEdits::TEditBase;
+
+namespace calch {
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this))
+{
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], this);
+        group_->addButton(b, i);
+        items_.push_back(b);
+    }
+    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) emit Click();
+    });
+}
+
+int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index >= 0 && index < Count()) items_[std::size_t(index)]->setChecked(true);
+}
+
+} // namespace calch
+
+namespace {
+
+constexpr int mrCancel = 2;
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(left, top, width, height);
+    return b;
+}
+
+} // namespace
+
+THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Калькулятор Hex, Oct, Bin, Dec форматов"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(346, 296);
+    setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -11));
+
+    HexEdit1 = new THexEdit(this);
+    HexEdit1->setGeometry(8, 8, 289, 24);
+    HexEdit1->setEnabled(false);
+    HexEdit1->setFont(ui::ProgramFont(QStringLiteral("System"), -11, true));
+    HexEdit1->SetNumBase(HexEdits::ebHex);
+    HexEdit1->SetMaxValue(0);
+    HexEdit1->SetMinValue(0);
+    HexEdit1->SetValidate(false);
+    HexEdit1->SetValue(0);
+
+    RadioGroup1 = new calch::TRadioGroup(QStringLiteral("Формат представления числа"),
+                                         {QStringLiteral("Hex"), QStringLiteral("Oct"), QStringLiteral("Bin"),
+                                          QStringLiteral("Dec")},
+                                         this);
+    RadioGroup1->setGeometry(8, 56, 329, 33);
+    {
+        // Four columns under the caption, as the group arranges its items.
+        const int columns = 4;
+        const int textHeight = QFontMetrics(RadioGroup1->font()).height();
+        const int itemWidth = (RadioGroup1->width() - 10) / columns;
+        const int itemHeight = RadioGroup1->height() - textHeight - 5;
+        for (int i = 0; i < RadioGroup1->Count(); ++i)
+            RadioGroup1->Item(i)->setGeometry(8 + i * itemWidth, textHeight + 1, itemWidth, itemHeight);
+    }
+    RadioGroup1->SetItemIndex(0);
+
+    Button1 = MakeButton(this, QStringLiteral("1"), 8, 136, 49, 25);
+    Button2 = MakeButton(this, QStringLiteral("5"), 8, 168, 49, 25);
+    Button3 = MakeButton(this, QStringLiteral("9"), 8, 200, 49, 25);
+    Button4 = MakeButton(this, QStringLiteral("2"), 72, 136, 49, 25);
+    Button5 = MakeButton(this, QStringLiteral("6"), 72, 168, 49, 25);
+    Button6 = MakeButton(this, QStringLiteral("0"), 72, 200, 49, 25);
+    Button7 = MakeButton(this, QStringLiteral("3"), 136, 136, 49, 25);
+    Button8 = MakeButton(this, QStringLiteral("7"), 136, 168, 49, 25);
+    Button9 = MakeButton(this, QStringLiteral("A"), 136, 200, 49, 25);
+    Button10 = MakeButton(this, QStringLiteral("4"), 200, 136, 49, 25);
+    Button11 = MakeButton(this, QStringLiteral("8"), 200, 168, 49, 25);
+    Button12 = MakeButton(this, QStringLiteral("B"), 200, 200, 49, 25);
+    Button13 = MakeButton(this, QStringLiteral("C"), 8, 232, 49, 25);
+    Button14 = MakeButton(this, QStringLiteral("D"), 72, 232, 49, 25);
+    Button15 = MakeButton(this, QStringLiteral("E"), 136, 232, 49, 25);
+    Button16 = MakeButton(this, QStringLiteral("F"), 200, 232, 49, 25);
+    Button17 = MakeButton(this, QStringLiteral("+"), 264, 136, 75, 25);
+    Button18 = MakeButton(this, QStringLiteral("-"), 264, 168, 75, 25);
+    Button19 = MakeButton(this, QStringLiteral("*"), 264, 200, 75, 25);
+    Button20 = MakeButton(this, QStringLiteral("/"), 264, 232, 75, 25);
+    Button21 = MakeButton(this, QStringLiteral("Сброс"), 136, 264, 113, 25);
+    Button22 = MakeButton(this, QStringLiteral("="), 264, 264, 73, 25);
+    Button23 = MakeButton(this, QStringLiteral("Закрыть"), 8, 264, 113, 25);
+
+    Panel1 = new QLabel(this);
+    Panel1->setGeometry(312, 6, 25, 25);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -16, true));
+
+    HexEdit2 = new THexEdit(this);
+    HexEdit2->setGeometry(144, 8, 153, 20);
+    HexEdit2->setVisible(false);
+    HexEdit2->SetNumBase(HexEdits::ebHex);
+    HexEdit2->SetMaxValue(0);
+    HexEdit2->SetMinValue(0);
+    HexEdit2->SetValidate(false);
+    HexEdit2->SetValue(0);
+
+    Button24 = MakeButton(this, QStringLiteral("Результат в окно обмена"), 8, 104, 161, 25);
+    Button24->setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -8));
+    Button25 = MakeButton(this, QStringLiteral("Вставить из окна обмена"), 184, 104, 153, 25);
+
+    // Tab order as the form lists its controls.
+    QList<QWidget*> order{HexEdit1};
+    for (int i = 0; i < RadioGroup1->Count(); ++i) order << RadioGroup1->Item(i);
+    order << Button1 << Button2 << Button3 << Button4 << Button5 << Button6 << Button7 << Button8 << Button9
+          << Button10 << Button11 << Button12 << Button13 << Button14 << Button15 << Button16 << Button17
+          << Button18 << Button19 << Button20 << Button21 << Button22 << Button23 << Panel1 << HexEdit2
+          << Button24 << Button25;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Button1, &QPushButton::clicked, this, &THexCalc::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &THexCalc::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &THexCalc::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &THexCalc::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &THexCalc::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &THexCalc::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &THexCalc::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &THexCalc::Button8Click);
+    connect(Button9, &QPushButton::clicked, this, &THexCalc::Button9Click);
+    connect(Button10, &QPushButton::clicked, this, &THexCalc::Button10Click);
+    connect(Button11, &QPushButton::clicked, this, &THexCalc::Button11Click);
+    connect(Button12, &QPushButton::clicked, this, &THexCalc::Button12Click);
+    connect(Button13, &QPushButton::clicked, this, &THexCalc::Button13Click);
+    connect(Button14, &QPushButton::clicked, this, &THexCalc::Button14Click);
+    connect(Button15, &QPushButton::clicked, this, &THexCalc::Button15Click);
+    connect(Button16, &QPushButton::clicked, this, &THexCalc::Button16Click);
+    connect(Button17, &QPushButton::clicked, this, &THexCalc::Button17Click);
+    connect(Button18, &QPushButton::clicked, this, &THexCalc::Button18Click);
+    connect(Button19, &QPushButton::clicked, this, &THexCalc::Button19Click);
+    connect(Button20, &QPushButton::clicked, this, &THexCalc::Button20Click);
+    connect(Button21, &QPushButton::clicked, this, &THexCalc::Button21Click);
+    connect(Button22, &QPushButton::clicked, this, &THexCalc::Button22Click);
+    connect(Button23, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(Button24, &QPushButton::clicked, this, &THexCalc::Button24Click);
+    connect(Button25, &QPushButton::clicked, this, &THexCalc::Button25Click);
+    connect(RadioGroup1, &calch::TRadioGroup::Click, this, &THexCalc::RadioGroup1Click);
+
+    // The form sees every typed character before the focused control.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    FormCreate();
+}
+
+void THexCalc::FormCreate() { calch::NewNumber = true; }
+
+void THexCalc::Digit(char d)
+{
+    std::string text = HexEdit1->Text();
+    if (text == "0" || calch::NewNumber) text.clear();
+    if (text.size() < HexEdits::MaxTextLength) text += d;
+    HexEdit1->SetText(text);
+    calch::NewNumber = false;
+}
+
+void THexCalc::Button1Click() { Digit('1'); }
+void THexCalc::Button4Click() { Digit('2'); }
+void THexCalc::Button7Click() { Digit('3'); }
+void THexCalc::Button10Click() { Digit('4'); }
+void THexCalc::Button2Click() { Digit('5'); }
+void THexCalc::Button5Click() { Digit('6'); }
+void THexCalc::Button8Click() { Digit('7'); }
+void THexCalc::Button11Click() { Digit('8'); }
+void THexCalc::Button3Click() { Digit('9'); }
+void THexCalc::Button6Click() { Digit('0'); }
+void THexCalc::Button9Click() { Digit('A'); }
+void THexCalc::Button12Click() { Digit('B'); }
+void THexCalc::Button13Click() { Digit('C'); }
+void THexCalc::Button14Click() { Digit('D'); }
+void THexCalc::Button15Click() { Digit('E'); }
+void THexCalc::Button16Click() { Digit('F'); }
+
+void THexCalc::Operation(const char* op)
+{
+    // Operations do not chain: while one is pending the others are ignored.
+    if (!Panel1->text().isEmpty()) return;
+    HexEdit2->SetValue(HexEdit1->GetValue());
+    Panel1->setText(QString::fromLatin1(op));
+    calch::NewNumber = true;
+}
+
+void THexCalc::Button17Click() { Operation("+"); }
+void THexCalc::Button18Click() { Operation("-"); }
+void THexCalc::Button19Click() { Operation("*"); }
+void THexCalc::Button20Click() { Operation("/"); }
+
+void THexCalc::Button22Click()
+{
+    const std::int32_t a = HexEdit1->GetValue();
+    const std::int32_t b = HexEdit2->GetValue();
+    const auto ua = static_cast<std::uint32_t>(a);
+    const auto ub = static_cast<std::uint32_t>(b);
+    auto result = [this](std::uint32_t r) {
+        HexEdit1->SetValue(static_cast<std::int32_t>(r));
+        Panel1->clear();
+        calch::NewNumber = true;
+    };
+    // Each test reads the pending sign again, so at most one acts.
+    if (Panel1->text() == QLatin1String("+")) result(ub + ua);
+    if (Panel1->text() == QLatin1String("-")) result(ub - ua);
+    if (Panel1->text() == QLatin1String("*")) result(ub * ua);
+    if (Panel1->text() == QLatin1String("/")) {
+        if (a == 0) {
+            // No title of its own: the system's default one.
+            ui::Dialogs().MessageBox(this, QStringLiteral("На ноль делить нельзя !!!"), QStringLiteral("Ошибка"),
+                                     ui::MB_OK | ui::MB_ICONSTOP);
+        } else {
+            // Wide, so that no quotient can overflow; truncated toward zero.
+            result(static_cast<std::uint32_t>(std::int64_t(b) / std::int64_t(a)));
+        }
+    }
+}
+
+void THexCalc::Button21Click()
+{
+    HexEdit1->SetText("0");
+    HexEdit2->SetText("0");
+    Panel1->clear();
+}
+
+void THexCalc::RadioGroup1Click()
+{
+    TEditBase base;
+    switch (RadioGroup1->ItemIndex()) {
+    case 0: base = HexEdits::ebHex; break;
+    case 1: base = HexEdits::ebOct; break;
+    case 2: base = HexEdits::ebBin; break;
+    case 3: base = HexEdits::ebDec; break;
+    default: return;
+    }
+    // The digit buttons in the order of their values.
+    QPushButton* const digits[16] = {Button6, Button1, Button4, Button7, Button10, Button2, Button5, Button8,
+                                     Button11, Button3, Button9, Button12, Button13, Button14, Button15, Button16};
+    for (int d = 0; d < 16; ++d) digits[d]->setEnabled(d < HexEdits::BaseRadix[base]);
+    HexEdit1->SetNumBase(base);
+    HexEdit2->SetNumBase(base);
+}
+
+void THexCalc::FormKeyPress(char& key)
+{
+    const char k = key;
+    if (k == 27) done(mrCancel);
+    if (k == '+') Button17Click();
+    if (k == '1') Digit('1');
+    if (k == '0') Digit('0');
+    if (k >= '2' && k <= '7' && Button8->isEnabled()) Digit(k);
+    if ((k == '8' || k == '9') && Button3->isEnabled()) Digit(k);
+    if (((k >= 'A' && k <= 'F') || (k >= 'a' && k <= 'f')) && RadioGroup1->ItemIndex() == 0 &&
+        Button16->isEnabled())
+        Digit(static_cast<char>(k >= 'a' ? k - 'a' + 'A' : k));
+    if (k == '-') Button18Click();
+    if (k == '*') Button19Click();
+    if (k == '=') Button22Click();
+    if (k == '/') Button20Click();
+    if (k == '\\') Button21Click();
+}
+
+void THexCalc::Button24Click() { QGuiApplication::clipboard()->setText(ui::FromAnsi(HexEdit1->Text())); }
+
+void THexCalc::Button25Click()
+{
+    std::string text = ui::ToAnsi(QGuiApplication::clipboard()->text());
+    if (text.size() > HexEdits::MaxTextLength) text.resize(HexEdits::MaxTextLength);
+    HexEdit1->SetText(text);
+}
+
+void THexCalc::reject() { done(mrCancel); }
+
+bool THexCalc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // A key goes to the focused control first and then up its parents: take it at the first.
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != this) target = this;
+        if (watched == target) {
+            const std::optional<int> typed = HexEdits::TypedChar(*static_cast<QKeyEvent*>(event));
+            if (typed && *typed >= 0) {
+                char key = static_cast<char>(*typed);
+                FormKeyPress(key);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void THexCalc::keyPressEvent(QKeyEvent* e)
+{
+    // Esc closes through the form's own key handling; there is no default button for Enter. A focused
+    // button takes Enter itself.
+    switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: e->accept(); return;
+    default: QDialog::keyPressEvent(e);
+    }
+}
+
+void THexCalc::showEvent(QShowEvent* e)
+{
+    // Centred on the screen when first shown; where the user moves it, it stays.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(e);
+}
+
+namespace calch {
+
+void RunCalculator(THexCalc& calc, std::int32_t& CalcValue)
+{
+    calc.HexEdit1->SetValue(CalcValue);
+    calc.exec();
+    CalcValue = calc.HexEdit1->GetValue();
+}
+
+} // namespace calch
