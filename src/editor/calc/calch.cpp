@@ -46,10 +46,14 @@ namespace {
 
 constexpr int mrCancel = 2;
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height)
 {
     auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
     b->setGeometry(left, top, width, height);
+    // The form has no default button; a focused button takes Enter (keyPressEvent).
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -64,6 +68,7 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
     setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -11));
 
     HexEdit1 = new THexEdit(this);
+    HexEdit1->setObjectName(QStringLiteral("HexEdit1"));
     HexEdit1->setGeometry(8, 8, 289, 24);
     HexEdit1->setEnabled(false);
     HexEdit1->setFont(ui::ProgramFont(QStringLiteral("System"), -11, true));
@@ -77,11 +82,17 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
                                          {QStringLiteral("Hex"), QStringLiteral("Oct"), QStringLiteral("Bin"),
                                           QStringLiteral("Dec")},
                                          this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(8, 56, 329, 33);
     {
-        // Four columns under the caption, as the group arranges its items.
-        const int columns = 4;
+        // The frame's top line runs through the caption, and the items stand in four columns below it, as
+        // the group arranges them; in 33 pixels nothing else fits.
         const int textHeight = QFontMetrics(RadioGroup1->font()).height();
+        RadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+                                                  "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                                                  " padding: 0 2px; }")
+                                       .arg(textHeight / 2));
+        const int columns = 4;
         const int itemWidth = (RadioGroup1->width() - 10) / columns;
         const int itemHeight = RadioGroup1->height() - textHeight - 5;
         for (int i = 0; i < RadioGroup1->Count(); ++i)
@@ -89,31 +100,32 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
     }
     RadioGroup1->SetItemIndex(0);
 
-    Button1 = MakeButton(this, QStringLiteral("1"), 8, 136, 49, 25);
-    Button2 = MakeButton(this, QStringLiteral("5"), 8, 168, 49, 25);
-    Button3 = MakeButton(this, QStringLiteral("9"), 8, 200, 49, 25);
-    Button4 = MakeButton(this, QStringLiteral("2"), 72, 136, 49, 25);
-    Button5 = MakeButton(this, QStringLiteral("6"), 72, 168, 49, 25);
-    Button6 = MakeButton(this, QStringLiteral("0"), 72, 200, 49, 25);
-    Button7 = MakeButton(this, QStringLiteral("3"), 136, 136, 49, 25);
-    Button8 = MakeButton(this, QStringLiteral("7"), 136, 168, 49, 25);
-    Button9 = MakeButton(this, QStringLiteral("A"), 136, 200, 49, 25);
-    Button10 = MakeButton(this, QStringLiteral("4"), 200, 136, 49, 25);
-    Button11 = MakeButton(this, QStringLiteral("8"), 200, 168, 49, 25);
-    Button12 = MakeButton(this, QStringLiteral("B"), 200, 200, 49, 25);
-    Button13 = MakeButton(this, QStringLiteral("C"), 8, 232, 49, 25);
-    Button14 = MakeButton(this, QStringLiteral("D"), 72, 232, 49, 25);
-    Button15 = MakeButton(this, QStringLiteral("E"), 136, 232, 49, 25);
-    Button16 = MakeButton(this, QStringLiteral("F"), 200, 232, 49, 25);
-    Button17 = MakeButton(this, QStringLiteral("+"), 264, 136, 75, 25);
-    Button18 = MakeButton(this, QStringLiteral("-"), 264, 168, 75, 25);
-    Button19 = MakeButton(this, QStringLiteral("*"), 264, 200, 75, 25);
-    Button20 = MakeButton(this, QStringLiteral("/"), 264, 232, 75, 25);
-    Button21 = MakeButton(this, QStringLiteral("Сброс"), 136, 264, 113, 25);
-    Button22 = MakeButton(this, QStringLiteral("="), 264, 264, 73, 25);
-    Button23 = MakeButton(this, QStringLiteral("Закрыть"), 8, 264, 113, 25);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("1"), 8, 136, 49, 25);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("5"), 8, 168, 49, 25);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("9"), 8, 200, 49, 25);
+    Button4 = MakeButton(this, "Button4", QStringLiteral("2"), 72, 136, 49, 25);
+    Button5 = MakeButton(this, "Button5", QStringLiteral("6"), 72, 168, 49, 25);
+    Button6 = MakeButton(this, "Button6", QStringLiteral("0"), 72, 200, 49, 25);
+    Button7 = MakeButton(this, "Button7", QStringLiteral("3"), 136, 136, 49, 25);
+    Button8 = MakeButton(this, "Button8", QStringLiteral("7"), 136, 168, 49, 25);
+    Button9 = MakeButton(this, "Button9", QStringLiteral("A"), 136, 200, 49, 25);
+    Button10 = MakeButton(this, "Button10", QStringLiteral("4"), 200, 136, 49, 25);
+    Button11 = MakeButton(this, "Button11", QStringLiteral("8"), 200, 168, 49, 25);
+    Button12 = MakeButton(this, "Button12", QStringLiteral("B"), 200, 200, 49, 25);
+    Button13 = MakeButton(this, "Button13", QStringLiteral("C"), 8, 232, 49, 25);
+    Button14 = MakeButton(this, "Button14", QStringLiteral("D"), 72, 232, 49, 25);
+    Button15 = MakeButton(this, "Button15", QStringLiteral("E"), 136, 232, 49, 25);
+    Button16 = MakeButton(this, "Button16", QStringLiteral("F"), 200, 232, 49, 25);
+    Button17 = MakeButton(this, "Button17", QStringLiteral("+"), 264, 136, 75, 25);
+    Button18 = MakeButton(this, "Button18", QStringLiteral("-"), 264, 168, 75, 25);
+    Button19 = MakeButton(this, "Button19", QStringLiteral("*"), 264, 200, 75, 25);
+    Button20 = MakeButton(this, "Button20", QStringLiteral("/"), 264, 232, 75, 25);
+    Button21 = MakeButton(this, "Button21", QStringLiteral("Сброс"), 136, 264, 113, 25);
+    Button22 = MakeButton(this, "Button22", QStringLiteral("="), 264, 264, 73, 25);
+    Button23 = MakeButton(this, "Button23", QStringLiteral("Закрыть"), 8, 264, 113, 25);
 
     Panel1 = new QLabel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(312, 6, 25, 25);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
@@ -121,6 +133,7 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
     Panel1->setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -16, true));
 
     HexEdit2 = new THexEdit(this);
+    HexEdit2->setObjectName(QStringLiteral("HexEdit2"));
     HexEdit2->setGeometry(144, 8, 153, 20);
     HexEdit2->setVisible(false);
     HexEdit2->SetNumBase(HexEdits::ebHex);
@@ -129,9 +142,9 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
     HexEdit2->SetValidate(false);
     HexEdit2->SetValue(0);
 
-    Button24 = MakeButton(this, QStringLiteral("Результат в окно обмена"), 8, 104, 161, 25);
+    Button24 = MakeButton(this, "Button24", QStringLiteral("Результат в окно обмена"), 8, 104, 161, 25);
     Button24->setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -8));
-    Button25 = MakeButton(this, QStringLiteral("Вставить из окна обмена"), 184, 104, 153, 25);
+    Button25 = MakeButton(this, "Button25", QStringLiteral("Вставить из окна обмена"), 184, 104, 153, 25);
 
     // Tab order as the form lists its controls.
     QList<QWidget*> order{HexEdit1};
@@ -319,12 +332,18 @@ bool THexCalc::eventFilter(QObject* watched, QEvent* event)
 
 void THexCalc::keyPressEvent(QKeyEvent* e)
 {
-    // Esc closes through the form's own key handling; there is no default button for Enter. A focused
-    // button takes Enter itself.
+    // Esc closes through the form's own key handling. Enter presses the focused button; with the focus
+    // elsewhere it does nothing, as the form has no default button.
     switch (e->key()) {
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: e->accept(); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: e->accept(); return;
+    case Qt::Key_Enter:
+        if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+            if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget()); b && b->window() == this)
+                b->click();
+        }
+        e->accept();
+        return;
     default: QDialog::keyPressEvent(e);
     }
 }

@@ -440,7 +440,7 @@ TEST_F(CalcTest, StateIsKeptAcrossOpenings)
 TEST_F(CalcTest, AKeyOnAFocusedControlActsOnce)
 {
     std::int32_t value = 0;
-    std::string afterDigit, afterEnter;
+    std::string afterDigit, afterEnter, afterButton;
     RunModal(value, [&] {
         QApplication::setActiveWindow(calc.get());
         calc->Button17->setFocus();
@@ -451,8 +451,13 @@ TEST_F(CalcTest, AKeyOnAFocusedControlActsOnce)
         calc->RadioGroup1->Item(0)->setFocus();
         QTest::keyClick(KeyTarget(), Qt::Key_Return);
         afterEnter = Display() + Pending();
+        // On a focused button Enter presses it.
+        calc->Button4->setFocus();
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        afterButton = Display();
         calc->Button23->click();
     });
     EXPECT_EQ(afterDigit, "1");
     EXPECT_EQ(afterEnter, "1");
+    EXPECT_EQ(afterButton, "12");
 }
