@@ -1,0 +1,184 @@
+// The document file format: reading line ends, writing CR LF and dropping empty style pairs.
+#include "editor/memo/MemoStream.h"
+#include "editor/memo/TextModel.h"
+
+#include "common/platform/Errors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace memo {
+namespace {
+
+constexpr std::size_t kReadChunk = 65500;
+
+// Splits loaded bytes into paragraphs: CR LF and LF CR are one line end, CR CR and LF LF two.
+class LineEndSplitter {
+public:
+    explicit LineEndSplitter(ParagraphStore& store, const char* start) : store_(store), paraStart_(start) {}
+
+    void Chunk(const char* p, const char* end)
+    {
+        const char* nextLf = nullptr;
+        const char* nextCr = nullptr;
+        while (p < end) {
+            if (nextLf < p) nextLf = Find(p, end, '\n');
+            if (nextCr < p) nextCr = Find(p, end, '\r');
+            const char* q = std::min(nextLf, nextCr);
+            if (q == end) {
+                ended_ = 0;
+                return;
+            }
+            if (q > p) ended_ = 0;
+            const char c = *q;
+            if ((c == '\n' && ended_ == '\r') || (c == '\r' && ended_ == '\n')) {
+                ended_ = 0;  // the second half of CR LF or LF CR
+            } else {
+                store_.AppendLoaded(paraStart_, std::uint32_t(q - paraStart_));
+                ended_ = c;
+            }
+            paraStart_ = q + 1;
+            p = q + 1;
+        }
+    }
+    void Finish(const char* end) { store_.AppendLoaded(paraStart_, std::uint32_t(end - paraStart_)); }
+
+private:
+    static const char* Find(const char* p, const char* end, char c)
+    {
+        const void* r = std::memchr(p, c, std::size_t(end - p));
+        return r ? static_cast<const char*>(r) : end;
+    }
+    ParagraphStore& store_;
+    const char* paraStart_;
+    char ended_ = 0;  // the CR or LF that ended the last line, when it was the last byte seen
+};
+
+// A run of style codes keeps, of each code, only its last occurrence when it occurs an odd number of
+// times: what removing "a code followed, after nothing but other codes, by the same code" leaves.
+template <class Out>
+void FilterRun(std::string_view run, Out&& out)
+{
+    int count[256] = {};
+    std::size_t last[256] = {};
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(run[i]);
+        ++count[c];
+        last[c] = i;
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(run[i]);
+        if ((count[c] & 1) && last[c] == i) out(run[i]);
+    }
+}
+
+bool HasEmptyPair(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!IsStyleCode(static_cast<unsigned char>(s[i]))) continue;
+        std::uint8_t seen = 0;
+        for (; i < s.size() && IsStyleCode(static_cast<unsigned char>(s[i])); ++i) {
+            const std::uint8_t bit = StyleBitOf(static_cast<unsigned char>(s[i]));
+            if (seen & bit) return true;
+            seen |= bit;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string TextModel::DropEmptyPairs(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (!IsStyleCode(static_cast<unsigned char>(s[i]))) {
+            out += s[i++];
+            continue;
+        }
+        std::size_t j = i;
+        while (j < s.size() && IsStyleCode(static_cast<unsigned char>(s[j]))) ++j;
+        FilterRun(s.substr(i, j - i), [&out](char c) { out += c; });
+        i = j;
+    }
+    return out;
+}
+
+void TextModel::Reload(TMemoStream* stream, std::string_view bytes)
+{
+    modified_ = true;
+    ClearUndo();
+    Collapse(0);
+    caret_ = anchor_ = 0;
+    layoutValid_ = false;
+    checkFrom_ = -1;
+    Changed();
+    std::size_t size = bytes.size();
+    if (stream) {
+        const std::int64_t pos = stream->Position();
+        size = std::size_t(std::max<std::int64_t>(0, stream->Size() - pos));
+    }
+    try {
+        char* arena = store_.BeginLoad(size);
+        LineEndSplitter split(store_, arena);
+        for (std::size_t got = 0; got < size;) {
+            const std::size_t n = std::min(kReadChunk, size - got);
+            if (stream) {
+                if (stream->Read(arena + got, n) != n) throw Platform::EReadError();
+            } else {
+                std::memcpy(arena + got, bytes.data() + got, n);
+            }
+            split.Chunk(arena + got, arena + got + n);
+            got += n;
+        }
+        split.Finish(arena + size);
+        store_.EndLoad();
+    } catch (...) {
+        store_.Reset();
+        throw;
+    }
+}
+
+void TextModel::SetText(std::string_view bytes) { Reload(nullptr, bytes); }
+
+void TextModel::LoadFromStream(TMemoStream& stream) { Reload(&stream, {}); }
+
+void TextModel::LoadFromFile(const std::string& fileName)
+{
+    TMemoFileStream f(fileName, TMemoFileMode::fmOpenRead);
+    LoadFromStream(f);
+}
+
+void TextModel::SaveToStream(TMemoStream& stream) const
+{
+    auto write = [&stream](const char* p, std::size_t n) {
+        if (stream.Write(p, n) != n) throw Platform::EWriteError();
+    };
+    ParagraphStore::Loc loc = store_.LocatePara(0);
+    for (;;) {
+        const std::string_view bytes = Contiguous(store_.At(loc));
+        if (HasEmptyPair(bytes)) {
+            const std::string kept = DropEmptyPairs(bytes);
+            write(kept.data(), kept.size());
+        } else {
+            write(bytes.data(), bytes.size());
+        }
+        if (!store_.Next(loc)) break;
+        write("\r\n", 2);
+    }
+}
+
+void TextModel::SaveToFile(const std::string& fileName) const
+{
+    TMemoFileStream f(fileName, TMemoFileMode::fmCreate);
+    SaveToStream(f);
+}
+
+void TextModel::Clear()
+{
+    if (CharCount() == 0) return;
+    Reload(nullptr, {});
+}
+
+} // namespace memo
