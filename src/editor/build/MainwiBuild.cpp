@@ -130,7 +130,7 @@ void TMainFormVelmora16::OpenListingWindow(const std::string& name)
 {
     // Neither CurExt nor the file name is set: the window's activation finds no extension.
     TMDIChild* child = NewDocumentWindow();
-    child->Memo1->Lines().LoadFromFile(name);
+    child->Memo1->Lines.LoadFromFile(name);
     child->SetCaption(name);
     child->Memo1->SetModified(false);
     child->Panel2->setText(QString());

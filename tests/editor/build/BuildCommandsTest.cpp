@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -30,6 +31,15 @@
 namespace {
 
 using CodePages::Ansi;
+
+// The input dialog confirmed with this text.
+ui::DialogAnswer Typed(const QString& text)
+{
+    ui::DialogAnswer a;
+    a.accept = true;
+    a.value = text;
+    return a;
+}
 
 class BuildTest : public EditorTest {
 protected:
@@ -255,10 +265,10 @@ TEST_F(BuildTest, LinkWithTheListingSwitchOpensTheListingInANewWindowEachTime)
         TMDIChild* listing = Frame().MDIChildren(i);
         EXPECT_EQ(listing->Caption(), File("PROG.LIS"));
         EXPECT_TRUE(listing->DocFileName.empty());
-        EXPECT_EQ(listing->Memo1->Text(), std::string("listing\r\n\xCF\xF0"));
+        EXPECT_EQ(listing->Memo1->Model().Text(), std::string("listing\r\n\xCF\xF0"));
         EXPECT_FALSE(listing->Memo1->Modified());
         EXPECT_EQ(listing->Panel2->text(), QString());
-        EXPECT_EQ(listing->Memo1->FontName(), QStringLiteral("Terminal")) << "the stored settings applied";
+        EXPECT_EQ(listing->Memo1->Font().Name, "Terminal") << "the stored settings applied";
     }
     EXPECT_EQ(Frame().ActiveMDIChild(), Frame().MDIChildren(2));
     EXPECT_EQ(ChildWin::CurExt, "") << "the listing has no file name of its own";
@@ -295,7 +305,7 @@ TEST_F(BuildTest, AListingThatCannotBeOpenedLeavesAnEmptyWindowAfterTheLinkerSta
     ASSERT_EQ(Frame().MDIChildCount(), 2);
     TMDIChild* listing = Frame().ActiveMDIChild();
     EXPECT_EQ(listing->Caption(), "Untitle");
-    EXPECT_EQ(listing->Memo1->Text(), "");
+    EXPECT_EQ(listing->Memo1->Model().Text(), "");
     EXPECT_FALSE(listing->Memo1->Modified());
 }
 
@@ -331,6 +341,7 @@ TEST_F(BuildTest, RunStartsTheRunProgramWithTheCompiledNameAndNeverSaves)
 TEST_F(BuildTest, TheFileNameReachesTheToolAsOneArgumentWhateverItHolds)
 {
     Mainwi::AsmProgram = "\"" + Tool("my asm") + "\" -a";
+    Mainwi::AsmExt = ".ASM";
     std::filesystem::create_directory(File("a dir"));
     const std::string name = "a dir/prog \"1\"; $HOME & `x`.ASM";
     OpenDocument(name, "x");
@@ -485,7 +496,7 @@ TEST_F(BuildTest, TheMenuItemsAndButtonsRunTheirCommands)
 TEST_F(BuildTest, ExecuteAFileStartsWhatWasTypedAndRemembersItAcrossARestart)
 {
     const std::string command = Tool("prog") + " one \"two words\"";
-    dialogs->Answer({.accept = true, .value = ui::FromAnsi(command)});
+    dialogs->Answer(Typed(ui::FromAnsi(command)));
     Run(&TMainFormVelmora16::DOS1Click);
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_EQ(dialogs->calls[0].kind, QStringLiteral("InputQuery"));
@@ -515,7 +526,7 @@ TEST_F(BuildTest, ExecuteAFileStoresAnEmptyOrNonsenseCommandAndReportsNothing)
     for (const char* typed : {"no-such-program-at-all --x", ""}) {
         SCOPED_TRACE(typed);
         dialogs->calls.clear();
-        dialogs->Answer({.accept = true, .value = QString::fromUtf8(typed)});
+        dialogs->Answer(Typed(QString::fromUtf8(typed)));
         Run(&TMainFormVelmora16::DOS1Click);
         EXPECT_EQ(dialogs->calls.size(), 1u) << "only the prompt";
         EXPECT_EQ(ReadKey(SettingsKeys::RunExeSection, SettingsKeys::RunExeKey), typed);
@@ -526,10 +537,10 @@ TEST_F(BuildTest, ExecuteAFileStoresAnEmptyOrNonsenseCommandAndReportsNothing)
 TEST_F(BuildTest, ExecuteAFileAFailedWriteComesAfterTheStart)
 {
     std::filesystem::create_directory(WinDir() + "/VELMO16.INI");  // cannot be written
-    dialogs->Answer({.accept = true, .value = ui::FromAnsi(Tool("prog"))});
+    dialogs->Answer(Typed(ui::FromAnsi(Tool("prog"))));
     Run(&TMainFormVelmora16::DOS1Click);
     ASSERT_EQ(dialogs->calls.size(), 2u);
-    EXPECT_EQ(dialogs->calls[1].text, ui::FromAnsi("Unable to write to " + WinDir() + "/VELMO16.INI."));
+    EXPECT_EQ(dialogs->calls[1].text, QStringLiteral("Unable to write to VELMO16.INI."));
     EXPECT_EQ(Runs(), std::vector<std::string>{"prog"});
 }
 
@@ -658,7 +669,7 @@ TEST_F(SettingsCommandTest, AFailedWriteIsReportedAfterTheValuesWereTaken)
         d.Button1->click();
     });
     ASSERT_EQ(dialogs->calls.size(), 1u);
-    EXPECT_EQ(dialogs->calls[0].text, ui::FromAnsi("Unable to write to " + WinDir() + "/VELMO16.INI."));
+    EXPECT_EQ(dialogs->calls[0].text, QStringLiteral("Unable to write to VELMO16.INI."));
     EXPECT_EQ(Mainwi::AsmProgram, "nasm");
 }
 
