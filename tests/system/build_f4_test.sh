@@ -35,11 +35,12 @@ screenshot build_f4_assembled
 keys "$win" F10
 dlg=$(wait_for_window "Редактор рабочих установок" 10) || fail "F10 did not show the build settings"
 sleep 0.5
-screenshot build_f4_settings
+# The root picture leaves the dialog's own surface out: take the dialog by its window.
+xwd -id "$dlg" -silent | convert xwd:- "$WORK/build_f4_settings.png"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$WORK/asm2.sh"
 sleep 0.3
-screenshot build_f4_settings_typed
+xwd -id "$dlg" -silent | convert xwd:- "$WORK/build_f4_settings_typed.png"
 xdotool key --clearmodifiers Return
 wait_until 10 sh -c "! xdotool search --onlyvisible --name 'Редактор рабочих установок' >/dev/null 2>&1" \
   || fail "Enter did not close the build settings"
@@ -51,5 +52,6 @@ wait_until 10 test -s "$WORK/asm2.log" || fail "F4 did not start the newly set a
 [ "$(cat "$WORK/asm2.log")" = "$WORK/src/PROG.ASM" ] || fail "assembler arguments: $(cat "$WORK/asm2.log")"
 
 keys "$win" Escape
-wait_until 10 sh -c "! pgrep -f '$BIN/velmo16' >/dev/null" || fail "the editor did not end on Esc"
+# Anchored: the waiting shell's own command line holds the program's name too.
+wait_until 10 sh -c "! pgrep -f '^$BIN/velmo16' >/dev/null" || fail "the editor did not end on Esc"
 echo "ok"
