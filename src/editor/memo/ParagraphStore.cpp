@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace memo {
 namespace {
@@ -181,11 +184,34 @@ void ParagraphStore::Release(Para& p)
         arenas_.erase(arenas_.begin() + (ar - arenas_.data()));
 }
 
-const char* ParagraphStore::AddArena(std::string_view bytes)
+// Large arenas are mapped directly, asking for huge pages: a loaded file is touched once, page by page.
+ParagraphStore::Arena ParagraphStore::NewArena(std::size_t size)
 {
     Arena a;
-    a.size = bytes.size();
-    a.mem = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes.size(), 1));
+    a.size = size;
+    const std::size_t bytes = std::max<std::size_t>(size, 1);
+    if (bytes >= (std::size_t(4) << 20)) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        ::madvise(p, bytes, MADV_HUGEPAGE);
+        a.mem = std::unique_ptr<char[], ArenaFree>(static_cast<char*>(p), ArenaFree{bytes});
+    } else {
+        a.mem = std::unique_ptr<char[], ArenaFree>(new char[bytes], ArenaFree{0});
+    }
+    return a;
+}
+
+void ArenaFree::operator()(char* p) const
+{
+    if (bytes)
+        ::munmap(p, bytes);
+    else
+        delete[] p;
+}
+
+const char* ParagraphStore::AddArena(std::string_view bytes)
+{
+    Arena a = NewArena(bytes.size());
     if (!bytes.empty()) std::memcpy(a.mem.get(), bytes.data(), bytes.size());
     const char* at = a.mem.get();
     auto it = std::upper_bound(arenas_.begin(), arenas_.end(), at,
@@ -200,9 +226,7 @@ char* ParagraphStore::BeginLoad(std::size_t size)
     paras_ = 0;
     chars_ = 0;
     lines_ = 0;
-    Arena a;
-    a.size = size;
-    a.mem = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(size, 1));
+    Arena a = NewArena(size);
     char* at = a.mem.get();
     arenas_.push_back(std::move(a));
     return at;

@@ -84,6 +84,12 @@ Para MakeOwnedPara(std::string_view bytes);
 Para MakeArenaPara(const char* bytes, std::uint32_t len);
 ParaExt& EnsureExt(Para& p);
 
+// Frees an arena: unmaps a mapped one (bytes > 0), else deletes it.
+struct ArenaFree {
+    std::size_t bytes = 0;
+    void operator()(char* p) const;
+};
+
 class ParagraphStore {
 public:
     struct Loc {
@@ -156,10 +162,11 @@ private:
     void Release(Para& p);   // frees its buffer, or gives up its arena share
     void Use(const Para& p); // takes an arena share
     struct Arena {
-        std::unique_ptr<char[]> mem;
+        std::unique_ptr<char[], ArenaFree> mem;
         std::size_t size = 0;
         std::int64_t users = 0;
     };
+    static Arena NewArena(std::size_t size);
     Arena* ArenaOf(const char* p);
 
     std::vector<Block> blocks_;

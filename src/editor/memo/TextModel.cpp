@@ -381,12 +381,10 @@ void TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::s
         return;
     }
     // Lay out again from the line before the edit until the breaks meet the old ones again.
-    const LineTable& old = p.ext->table;
+    LineTable& old = p.ext->table;
     const std::size_t k = LineIndexIn(old, editOff, false);
     const std::size_t from = k > 0 ? k - 1 : 0;
-    LineTable nt;
-    nt.starts.assign(old.starts.begin(), old.starts.begin() + std::ptrdiff_t(from + 1));
-    nt.styles.assign(old.styles.begin(), old.styles.begin() + std::ptrdiff_t(from + 1));
+    LineTable nt;  // the new starts after line from, up to where they meet the old ones
     const std::int64_t shift = std::int64_t(newLen) - std::int64_t(oldLen);
     const std::size_t newEnd = editOff + newLen, oldEnd = editOff + oldLen;
     const int wd = WidthIndex(delta);
@@ -412,17 +410,37 @@ void TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::s
         nt.styles.push_back(st);
         return true;
     });
+    // Splice in place: the lines before stay, the old ones from resync on move by shift.
+    const std::size_t keepTo = resync != std::size_t(-1) ? resync : old.starts.size();
+    const auto at = std::ptrdiff_t(from + 1);
+    const std::size_t removed = keepTo - (from + 1);
+    if (nt.starts.size() <= removed) {
+        std::copy(nt.starts.begin(), nt.starts.end(), old.starts.begin() + at);
+        std::copy(nt.styles.begin(), nt.styles.end(), old.styles.begin() + at);
+        const auto gap = std::ptrdiff_t(removed - nt.starts.size());
+        const auto first = at + std::ptrdiff_t(nt.starts.size());
+        old.starts.erase(old.starts.begin() + first, old.starts.begin() + first + gap);
+        old.styles.erase(old.styles.begin() + first, old.styles.begin() + first + gap);
+    } else {
+        std::copy(nt.starts.begin(), nt.starts.begin() + std::ptrdiff_t(removed), old.starts.begin() + at);
+        std::copy(nt.styles.begin(), nt.styles.begin() + std::ptrdiff_t(removed), old.styles.begin() + at);
+        old.starts.insert(old.starts.begin() + at + std::ptrdiff_t(removed),
+                          nt.starts.begin() + std::ptrdiff_t(removed), nt.starts.end());
+        old.styles.insert(old.styles.begin() + at + std::ptrdiff_t(removed),
+                          nt.styles.begin() + std::ptrdiff_t(removed), nt.styles.end());
+    }
     if (resync != std::size_t(-1)) {
-        for (std::size_t j = resync; j < old.starts.size(); ++j) {
-            nt.starts.push_back(std::uint32_t(std::int64_t(old.starts[j]) + shift));
-            nt.styles.push_back(std::uint8_t(old.styles[j] ^ delta));
-        }
+        const std::size_t tail = from + 1 + nt.starts.size();
+        if (shift != 0)
+            for (std::size_t j = tail; j < old.starts.size(); ++j)
+                old.starts[j] = std::uint32_t(std::int64_t(old.starts[j]) + shift);
+        if (delta != 0)
+            for (std::size_t j = tail; j < old.styles.size(); ++j) old.styles[j] ^= delta;
         p.xorStyle ^= delta;
     } else {
         p.xorStyle = std::uint8_t(br.Style() ^ paraStyle);
     }
-    p.ext->table = std::move(nt);
-    p.lines = std::uint32_t(p.ext->table.starts.size());
+    p.lines = std::uint32_t(old.starts.size());
     p.layoutIdx = std::uint8_t(WidthIndex(paraStyle));
 }
 

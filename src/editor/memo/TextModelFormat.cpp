@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace memo {
 namespace {
 
@@ -19,12 +23,8 @@ public:
 
     void Chunk(const char* p, const char* end)
     {
-        const char* nextLf = nullptr;
-        const char* nextCr = nullptr;
         while (p < end) {
-            if (nextLf < p) nextLf = Find(p, end, '\n');
-            if (nextCr < p) nextCr = Find(p, end, '\r');
-            const char* q = std::min(nextLf, nextCr);
+            const char* q = FindLineEnd(p, end);
             if (q == end) {
                 ended_ = 0;
                 return;
@@ -44,10 +44,20 @@ public:
     void Finish(const char* end) { store_.AppendLoaded(paraStart_, std::uint32_t(end - paraStart_)); }
 
 private:
-    static const char* Find(const char* p, const char* end, char c)
+    // The first CR or LF in [p, end), or end.
+    static const char* FindLineEnd(const char* p, const char* end)
     {
-        const void* r = std::memchr(p, c, std::size_t(end - p));
-        return r ? static_cast<const char*>(r) : end;
+#if defined(__SSE2__)
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        for (; end - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            if (mask) return p + __builtin_ctz(unsigned(mask));
+        }
+#endif
+        for (; p < end; ++p)
+            if (*p == '\r' || *p == '\n') return p;
+        return end;
     }
     ParagraphStore& store_;
     const char* paraStart_;
