@@ -245,7 +245,7 @@ void TDirectoryListBox::SetDirectory(const std::string& dir)
     DosFiles::TSearchRec rec;
     for (int r = DosFiles::FindFirst(Join(d, "*.*"), DosFiles::faDirectory, rec);
          r == 0; r = DosFiles::FindNext(rec))
-        if ((rec.Attr & DosFiles::faDirectory) && rec.Name != "." && rec.Name != "..") subdirs.push_back(rec.Name);
+        if (rec.IsDirectory() && rec.Name != "." && rec.Name != "..") subdirs.push_back(rec.Name);
     DosFiles::FindClose(rec);
     for (const std::string& name : subdirs) {
         auto* item = new QListWidgetItem(st->standardIcon(QStyle::SP_DirClosedIcon), ui::FromAnsi(name), this);

@@ -123,9 +123,11 @@ void AddSubdirs(std::vector<std::string>& dirs, std::string_view dir)
     const std::string prefix = DirPrefix(dir);
     DosFiles::TSearchRec rec;
     for (int r = DosFiles::FindFirst(prefix + "*.*", DosFiles::faDirectory, rec); r == 0; r = DosFiles::FindNext(rec)) {
+        if (!rec.IsDirectory() || rec.Name == "." || rec.Name == "..") continue;
         // Exactly a directory, with or without the archive bit: read-only ones stay out.
-        bool plain = rec.Attr == DosFiles::faDirectory || rec.Attr == (DosFiles::faDirectory | DosFiles::faArchive);
-        if (plain && rec.Name != "." && rec.Name != "..") dirs.push_back(prefix + rec.Name);
+        unsigned attr = rec.Attr();
+        if (attr == DosFiles::faDirectory || attr == (DosFiles::faDirectory | DosFiles::faArchive))
+            dirs.push_back(prefix + rec.Name);
     }
     DosFiles::FindClose(rec);
 }
@@ -168,14 +170,31 @@ PhraseMatcher::PhraseMatcher(std::string_view phrase, Charset charset, bool case
     never_ = pattern_.empty() || pattern_.find_first_of(std::string_view("\r\n\x1A", 3)) != std::string::npos;
 }
 
+namespace {
+struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+};
+} // namespace
+
 bool PhraseMatcher::FileHolds(const std::string& nativePath, std::string_view name) const
 {
     int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Platform::EFOpenError(name);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    Closer closer{fd};
+    return Scan(fd);
+}
+
+bool PhraseMatcher::FileHolds(const DosFiles::TSearchRec& rec, std::string_view name) const
+{
+    int fd = rec.OpenRead();
+    if (fd < 0) throw Platform::EFOpenError(name);
+    Closer closer{fd};
+    return Scan(fd);
+}
+
+bool PhraseMatcher::Scan(int fd) const
+{
     if (never_) return false;
 
     const std::size_t m = pattern_.size();
@@ -219,7 +238,7 @@ int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_
             if (rec.Name == "WIN386.SWP" || (first >= 0x80 && first <= 0xBF)) continue;
             std::string full = shown + rec.Name;
             if (events.searching) events.searching(full);
-            if (matcher.FileHolds(rec.NativePath(), full)) {
+            if (matcher.FileHolds(rec, full)) {
                 ++found;
                 if (events.found) events.found(full);
             }

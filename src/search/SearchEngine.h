@@ -7,6 +7,8 @@
 // NUL bytes included. A phrase never spans a line end, so a file holds it when the recoded (and, letter
 // case aside, upper-cased) text before the Ctrl+Z holds it: the test reads the file in large blocks and
 // searches each block as a whole instead of going line by line.
+#include "common/platform/DosFiles.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -54,8 +56,11 @@ public:
     // Platform::EFOpenError when the file cannot be opened and Platform::EReadError when it cannot be read.
     // Not reentrant: one read buffer serves every call.
     bool FileHolds(const std::string& nativePath, std::string_view name) const;
+    // The same for an entry of a directory search.
+    bool FileHolds(const DosFiles::TSearchRec& rec, std::string_view name) const;
 
 private:
+    bool Scan(int fd) const;
     std::string pattern_;
     bool never_ = false;      // no line can hold the phrase
     bool translate_ = false;  // map_ is not the identity

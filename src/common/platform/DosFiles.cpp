@@ -9,18 +9,27 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace DosFiles {
 
 struct FindEntry {
-    unsigned char attr;
-    std::int64_t size;
     std::string name;    // Windows-1251
     std::string native;  // as the directory holds it
+    bool directory = false;
+    bool hidden = false;
+    bool statted = false;  // attr and size below are known
+    unsigned char attr = 0;
+    std::int64_t size = 0;
 };
 
 struct FindState {
+    ~FindState()
+    {
+        if (dir) ::closedir(dir);
+    }
+    DIR* dir = nullptr;     // kept open for the entries' attributes and for opening them
     std::string nativeDir;  // ends in "/" unless empty (current directory)
     std::vector<FindEntry> entries;
     std::size_t next = 0;
@@ -59,38 +68,61 @@ bool GlobUpper(std::string_view name, std::string_view mask)
 
 bool IsEveryName(std::string_view mask) { return mask == "*.*" || mask == "*"; }
 
-// The attribute of a directory entry, or false when the entry is not listed at all.
-bool EntryAttr(int dirFd, const char* native, std::string_view name, unsigned char& attr, std::int64_t& size)
+void FillAttr(FindEntry& e, const struct stat& st)
+{
+    e.attr = e.directory ? faDirectory : faArchive;
+    if (!(st.st_mode & S_IWUSR)) e.attr |= faReadOnly;
+    if (e.hidden) e.attr |= faHidden;
+    e.size = e.directory ? 0 : st.st_size;
+    e.statted = true;
+}
+
+// What kind of entry d is, or false when it is not listed at all. A link counts as what it points to
+// when that is a regular file; a link to a directory is not followed, so the tree has no loops.
+bool Classify(int dirFd, const dirent* d, FindEntry& e)
 {
     struct stat st;
-    if (::fstatat(dirFd, native, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (S_ISLNK(st.st_mode)) {
-        // A link counts as what it points to when that is a regular file; a link to a directory is not
-        // followed, so the tree has no loops.
-        if (::fstatat(dirFd, native, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    switch (d->d_type) {
+    case DT_DIR: e.directory = true; return true;
+    case DT_REG: return true;
+    case DT_LNK:
+        if (::fstatat(dirFd, d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+        FillAttr(e, st);
+        return true;
+    case DT_UNKNOWN:
+        if (::fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (S_ISLNK(st.st_mode) && (::fstatat(dirFd, d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))) return false;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;
+        e.directory = S_ISDIR(st.st_mode);
+        FillAttr(e, st);
+        return true;
+    default: return false;
     }
-    if (S_ISDIR(st.st_mode)) {
-        attr = faDirectory;
-        size = 0;
-    } else if (S_ISREG(st.st_mode)) {
-        attr = faArchive;
-        size = st.st_size;
-    } else {
-        return false;
+}
+
+FindEntry* Current(const TSearchRec& rec)
+{
+    FindState* s = rec.state.get();
+    if (!s || s->next == 0 || s->next > s->entries.size()) return nullptr;
+    FindEntry* e = &s->entries[s->next - 1];
+    if (!e->statted) {
+        struct stat st;
+        if (::fstatat(::dirfd(s->dir), e->native.c_str(), &st, 0) == 0) {
+            FillAttr(*e, st);
+        } else {
+            // Gone since the listing: what the listing said.
+            e->attr = (e->directory ? faDirectory : faArchive) | (e->hidden ? faHidden : 0);
+            e->statted = true;
+        }
     }
-    if (!(st.st_mode & S_IWUSR)) attr |= faReadOnly;
-    if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= faHidden;
-    return true;
+    return e;
 }
 
 int Advance(TSearchRec& rec)
 {
     FindState* s = rec.state.get();
     if (!s || s->next >= s->entries.size()) return 18;  // DOS "no more files"
-    const FindEntry& e = s->entries[s->next++];
-    rec.Attr = e.attr;
-    rec.Name = e.name;
-    rec.Size = e.size;
+    rec.Name = s->entries[s->next++].name;
     return 0;
 }
 
@@ -107,10 +139,36 @@ bool MatchesMask(std::string_view name, std::string_view mask)
     return false;
 }
 
+unsigned char TSearchRec::Attr() const
+{
+    const FindEntry* e = Current(*this);
+    return e ? e->attr : 0;
+}
+
+std::int64_t TSearchRec::Size() const
+{
+    const FindEntry* e = Current(*this);
+    return e ? e->size : 0;
+}
+
+bool TSearchRec::IsDirectory() const
+{
+    return state && state->next > 0 && state->entries[state->next - 1].directory;
+}
+
 std::string TSearchRec::NativePath() const
 {
     if (!state || state->next == 0) return {};
     return state->nativeDir + state->entries[state->next - 1].native;
+}
+
+int TSearchRec::OpenRead() const
+{
+    if (!state || state->next == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::openat(::dirfd(state->dir), state->entries[state->next - 1].native.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 int FindFirst(std::string_view path, unsigned attr, TSearchRec& rec)
@@ -128,24 +186,27 @@ int FindFirst(std::string_view path, unsigned attr, TSearchRec& rec)
     int dirFd = ::open(state->nativeDir.empty() ? "." : state->nativeDir.c_str(),
                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return 3;  // DOS "path not found"
-    DIR* d = ::fdopendir(dirFd);
-    if (!d) {
+    state->dir = ::fdopendir(dirFd);
+    if (!state->dir) {
         ::close(dirFd);
         return 3;
     }
     const unsigned special = faHidden | faSysFile | faDirectory | faVolumeID;
     const bool every = IsEveryName(mask);
-    while (dirent* e = ::readdir(d)) {
-        auto name = FromNative(e->d_name);
+    while (dirent* d = ::readdir(state->dir)) {
+        auto name = FromNative(d->d_name);
         if (!name) continue;
         if (!every && !MatchesMask(*name, mask)) continue;
-        unsigned char a;
-        std::int64_t size;
-        if (!EntryAttr(dirFd, e->d_name, *name, a, size)) continue;
-        if (a & special & ~attr) continue;
-        state->entries.push_back({a, size, std::move(*name), e->d_name});
+        FindEntry e;
+        if (!Classify(dirFd, d, e)) continue;
+        e.hidden = (*name)[0] == '.' && *name != "." && *name != "..";
+        if (e.statted && e.hidden) e.attr |= faHidden;
+        unsigned kind = (e.directory ? faDirectory : 0) | (e.hidden ? faHidden : 0);
+        if (kind & special & ~attr) continue;
+        e.name = std::move(*name);
+        e.native = d->d_name;
+        state->entries.push_back(std::move(e));
     }
-    ::closedir(d);
     std::sort(state->entries.begin(), state->entries.end(), [](const FindEntry& x, const FindEntry& y) {
         int c = CodePages::lstrcmpi(x.name, y.name);
         return c != 0 ? c < 0 : x.name < y.name;

@@ -25,13 +25,19 @@ constexpr unsigned faAnyFile = 0x3F;
 
 struct FindState;
 
+// One entry found. Its name and kind come with the directory listing; its attribute byte and size ask the
+// file system when first read, so a search that looks only at names stays a directory read.
 struct TSearchRec {
-    unsigned char Attr = 0;
-    std::string Name;       // Windows-1251
-    std::int64_t Size = 0;  // bytes; 0 for a directory
+    std::string Name;  // Windows-1251
 
-    // The native (UTF-8) path of the entry, for opening it without resolving its name again.
+    unsigned char Attr() const;
+    std::int64_t Size() const;  // bytes; 0 for a directory
+    bool IsDirectory() const;
+
+    // The native (UTF-8) path of the entry.
     std::string NativePath() const;
+    // Opens the entry for reading without resolving its name again; -1 (errno set) on failure.
+    int OpenRead() const;
 
     std::shared_ptr<FindState> state;
 };

@@ -60,7 +60,7 @@ std::vector<Found> List(const std::string& path, unsigned attr)
 {
     std::vector<Found> out;
     TSearchRec rec;
-    for (int r = FindFirst(path, attr, rec); r == 0; r = FindNext(rec)) out.push_back({rec.Name, rec.Attr});
+    for (int r = FindFirst(path, attr, rec); r == 0; r = FindNext(rec)) out.push_back({rec.Name, rec.Attr()});
     FindClose(rec);
     return out;
 }
@@ -141,13 +141,20 @@ TEST_F(DosFilesFind, MaskAndDirectoryResolvedLetterCaseAside)
     EXPECT_EQ(List(upperDir + "/?.txt", faArchive), want);
 }
 
-TEST_F(DosFilesFind, NativePathOpensTheEntry)
+TEST_F(DosFilesFind, TheEntryOpensAndTellsItsSize)
 {
     TSearchRec rec;
     ASSERT_EQ(FindFirst(dir.Path() + "/\xA8*", faArchive, rec), 0);
     EXPECT_EQ(rec.Name, "\xA8\xEB\xEA\xE0.txt");
-    EXPECT_EQ(rec.Size, 1);
+    EXPECT_EQ(rec.Size(), 1);
+    EXPECT_FALSE(rec.IsDirectory());
     EXPECT_EQ(testutil::ReadFile(rec.NativePath()), "e");
+    int fd = rec.OpenRead();
+    ASSERT_GE(fd, 0);
+    char buf[4] = {};
+    EXPECT_EQ(::read(fd, buf, sizeof buf), 1);
+    EXPECT_EQ(buf[0], 'e');
+    ::close(fd);
     EXPECT_NE(FindNext(rec), 0);
 }
 
