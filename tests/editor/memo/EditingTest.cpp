@@ -29,9 +29,12 @@ void Place(TextModel& m, std::string marked)
 // The text with the caret marked.
 std::string Marked(const TextModel& m)
 {
-    std::string t = m.Text();
-    t.insert(std::size_t(m.Caret()), "|");
-    return t;
+    const std::string t = m.Text();
+    const std::size_t c = std::size_t(m.Caret());
+    std::string out(t, 0, c);
+    out.push_back('|');
+    out.append(t, c, std::string::npos);
+    return out;
 }
 
 TEST(Inserting, InsertingRules)
@@ -138,7 +141,7 @@ TEST(Typing, Overwrite)
     } cases[] = {
         {"a|bc", "X", "aX|c"},
         {"ab|\r\ncd", "X", "abX|\r\ncd"},          // at a paragraph end it inserts
-        {"a|" + B({2}) + "bc", "X", "a" + B({2}) + "X|c"},  // the code stays, the letter goes
+        {"a|\x02" "bc", "X", "a\x02" "X|c"},  // the code stays, the letter goes
         {"a^b|c", "X", "aX|c"},                      // a selection is replaced
     };
     for (const auto& c : cases) {
@@ -313,7 +316,7 @@ TEST(Styles, ToggleKeepsTheSelectionOverTheBlock)
     TextModel m;
     Place(m, "a^bc|d");
     m.ToggleStyleCode(1);
-    EXPECT_EQ(m.Text(), "a" + B({1}) + "bc" + B({1}) + "d");
+    EXPECT_EQ(m.Text(), "a\x01" "bc\x01" "d");
     EXPECT_EQ(m.Anchor(), 1);
     EXPECT_EQ(m.Caret(), 5);
     EXPECT_EQ(m.CaretStyle(), 0) << "the caret stands just outside the run";

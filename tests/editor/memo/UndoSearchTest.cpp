@@ -66,7 +66,7 @@ TEST(Undo, StyleToggleIsUndoneInOnePiece)
     EXPECT_EQ(m.Text(), "hello");
     EXPECT_FALSE(m.UndoAvailable());
     m.Redo();
-    EXPECT_EQ(m.Text(), "h" + B({2}) + "ell" + B({2}) + "o");
+    EXPECT_EQ(m.Text(), "h\x02" "ell\x02" "o");
 }
 
 TEST(Undo, ANewEditDropsTheRedoableSteps)

@@ -358,6 +358,26 @@ TEST_F(Memo, StyledLineShowsBoldAndHighlightPixels)
     EXPECT_EQ(Ink(img, high, dark), 0);
 }
 
+TEST_F(Memo, UnderlinedRunHasALineUnderIt)
+{
+    TMemoFont f = memo.Font();
+    f.SetHeight(-28);
+    f.Color = Qt::black;
+    memo.SetFont(f);
+    memo.resize(600, 120);
+    memo.Model().SetText("____\x15____\x15");
+    memo.clearFocus();
+    const QImage underlined = memo.viewport()->grab().toImage();
+    memo.Model().SetText("________");
+    const QImage plain = memo.viewport()->grab().toImage();
+    const int cw = int(memo.Model().XOfPosition(4) / 64);
+    const int lh = QFontMetrics(ResolveFont(memo.Font())).height();
+    auto dark = [](QColor c) { return c.value() < 100; };
+    const QRect first(TVelmoMemo::LeftMargin, 0, cw, lh), second = first.translated(cw, 0);
+    EXPECT_EQ(Ink(underlined, first, dark), Ink(plain, first, dark));
+    EXPECT_GT(Ink(underlined, second, dark), Ink(plain, second, dark)) << "the underline adds ink";
+}
+
 TEST_F(Memo, TerminalShowsCodePage866)
 {
     auto draw = [&](const std::string& name, const std::string& bytes) {
