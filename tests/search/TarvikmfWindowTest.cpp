@@ -321,6 +321,18 @@ TEST_F(TarvikWindow, CloseWritesAllSevenKeys)
     EXPECT_EQ(Setting("CaseEnter"), "-1");
 }
 
+TEST_F(TarvikWindow, SettingsThatCannotBeWrittenStillLetTheWindowClose)
+{
+    ::mkdir(win.File("TARVIK16.INI").c_str(), 0755);  // a directory where the file would be
+    ui::ScriptedDialogs dialogs;
+    TGrep& g = Start();
+    g.close();
+    EXPECT_FALSE(g.isVisible());
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_TRUE(dialogs.calls[0].text.startsWith(QStringLiteral("Unable to write to "))) << dialogs.calls[0].text.toStdString();
+    EXPECT_EQ(dialogs.calls[0].flags, unsigned(ui::MB_OK | ui::MB_ICONSTOP));
+}
+
 TEST_F(TarvikWindow, TabInsertedIntoThePhrase)
 {
     struct Case {
@@ -564,6 +576,19 @@ TEST_F(TarvikWindow, LetterCaseModesAndOemConversion)
     g.RadioGroup2->Button(0)->click();
     g.Edit3->setText(QStringLiteral("Ab"));
     EXPECT_EQ(g.Edit3->text(), QStringLiteral("Ab"));
+
+    // With no item selected the groups leave the flags and modes as they were.
+    g.RadioGroup1->Button(1)->click();
+    EXPECT_TRUE(Tarvikmf::OemFlag);
+    g.RadioGroup1->SetItemIndex(-1);
+    g.RadioGroup1Click();
+    EXPECT_TRUE(Tarvikmf::OemFlag);
+    EXPECT_FALSE(Tarvikmf::Koi8Flag);
+    g.RadioGroup2->Button(1)->click();
+    g.RadioGroup2->SetItemIndex(-1);
+    g.RadioGroup2Click();
+    EXPECT_EQ(g.Edit3->Case(), CharCase::Upper);
+    g.RadioGroup2->Button(0)->click();
 
     // Only what code page 866 holds stays in the phrase: "€" and "‰" become their DOS look-alikes,
     // a character Windows-1251 lacks is not taken at all.
