@@ -10,6 +10,7 @@ export WORK=$3
 rm -rf "$WORK"
 mkdir -p "$WORK/win"
 export VELMORA16_WINDIR="$WORK/win"
+export VELMORA16_RUNDIR="$WORK/run"
 export HOME="$WORK/home"
 mkdir -p "$HOME"
 

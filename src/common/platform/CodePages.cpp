@@ -231,6 +231,12 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8)
     return out;
 }
 
+std::string Ansi(std::string_view utf8)
+{
+    auto s = Utf8ToAnsi(utf8);
+    return s ? *s : std::string(utf8);
+}
+
 unsigned char AnsiUpperChar(unsigned char c) { return kAnsiUpper[c]; }
 unsigned char AnsiLowerChar(unsigned char c) { return kAnsiLower[c]; }
 

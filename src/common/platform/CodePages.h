@@ -27,6 +27,8 @@ std::string AnsiToUtf8(std::string_view s);
 std::string OemToUtf8(std::string_view s);
 // nullopt when a character has no Windows-1251 byte (or the UTF-8 is malformed).
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
+// A text of the programs' own, written in UTF-8 in the source, as the Windows-1251 bytes it stands for.
+std::string Ansi(std::string_view utf8);
 
 unsigned char AnsiUpperChar(unsigned char c);
 unsigned char AnsiLowerChar(unsigned char c);

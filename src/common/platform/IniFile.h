@@ -14,6 +14,8 @@ public:
     explicit IniFile(std::string fileName);
 
     const std::string& FileName() const { return fileName_; }
+    // The file's full name, the Windows directory put in front of a bare name.
+    const std::string& Path() const { return path_; }
 
     // At most 255 bytes; the default when the key is absent.
     std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;

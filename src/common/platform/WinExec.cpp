@@ -33,8 +33,15 @@ std::vector<std::string> Candidates(std::string_view program)
     return names;
 }
 
+WinExecHook& Hook()
+{
+    static WinExecHook hook;
+    return hook;
+}
+
 unsigned Spawn(std::vector<std::string> args)
 {
+    if (Hook()) return Hook()(args);
     std::string exe = FindProgram(args[0]);
     if (exe.empty()) return 2;
     std::vector<std::string> native;
@@ -63,6 +70,8 @@ unsigned Spawn(std::vector<std::string> args)
 }
 
 } // namespace
+
+void SetWinExecHook(WinExecHook hook) { Hook() = std::move(hook); }
 
 std::vector<std::string> SplitCommandLine(std::string_view line)
 {

@@ -1,5 +1,6 @@
 #pragma once
 // Starting a program by command line, as Windows did: no shell, no waiting, the result mostly ignored.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,10 @@ unsigned WinExec(std::string_view commandLine, int cmdShow = SW_SHOWNORMAL);
 // The command line split as WinExec does, then fileName as one more argument whatever it holds (resolved
 // letter case aside): a name with blanks, quotes, ";" or "$" reaches the program whole.
 unsigned WinExecWithFile(std::string_view command, std::string_view fileName, int cmdShow = SW_SHOWNORMAL);
+
+// Tests that must not start a real program (the other deliverable, the help viewer) record the split
+// command line here instead; an empty hook puts real starts back.
+using WinExecHook = std::function<unsigned(const std::vector<std::string>& args)>;
+void SetWinExecHook(WinExecHook hook);
 
 } // namespace Platform

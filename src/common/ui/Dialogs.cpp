@@ -2,10 +2,10 @@
 
 #include "common/ui/Application.h"
 #include "common/ui/FindDialog.h"
+#include "common/ui/FontDialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -102,20 +102,9 @@ public:
 
     bool ChooseFont(QWidget* parent, FontChoice& f) override
     {
-        QFont initial(f.name, f.size);
-        initial.setBold(f.bold);
-        initial.setItalic(f.italic);
-        initial.setUnderline(f.underline);
-        initial.setStrikeOut(f.strikeOut);
-        bool ok = false;
-        QFont chosen = QFontDialog::getFont(&ok, initial, parent);
-        if (!ok) return false;
-        f.name = chosen.family();
-        f.size = chosen.pointSize() > 0 ? chosen.pointSize() : f.size;
-        f.bold = chosen.bold();
-        f.italic = chosen.italic();
-        f.underline = chosen.underline();
-        f.strikeOut = chosen.strikeOut();
+        FontDialog dlg(parent, f);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        f = dlg.Choice();
         return true;
     }
 
@@ -150,23 +139,29 @@ public:
     void ShowFind(QWidget* parent, const FindRequest& preset, bool replace,
                   std::function<void(FindAction, const FindRequest&)> onAction) override
     {
-        CloseFind();
-        find_ = new FindDialog(parent, preset, replace, std::move(onAction));
-        find_->setAttribute(Qt::WA_DeleteOnClose);
-        find_->show();
-        find_->raise();
-        find_->activateWindow();
+        QPointer<FindDialog>& dlg = replace ? replace_ : find_;
+        if (!dlg) {
+            dlg = new FindDialog(parent, preset, replace, std::move(onAction));
+            dlg->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        dlg->show();
+        dlg->raise();
+        dlg->activateWindow();
     }
 
-    void CloseFind() override
+    void CloseFind(bool replace) override
     {
-        if (find_) find_->close();
+        if (QPointer<FindDialog>& dlg = replace ? replace_ : find_) dlg->close();
     }
 
-    bool FindShown() const override { return find_ && find_->isVisible(); }
+    bool FindShown(bool replace) const override
+    {
+        const QPointer<FindDialog>& dlg = replace ? replace_ : find_;
+        return dlg && dlg->isVisible();
+    }
 
 private:
-    QPointer<FindDialog> find_;
+    QPointer<FindDialog> find_, replace_;
 };
 
 DialogService* g_service = nullptr;
@@ -283,28 +278,32 @@ bool ScriptedDialogs::PrinterSetup(QWidget*, QPrinter& printer)
     return true;
 }
 
-void ScriptedDialogs::ShowFind(QWidget*, const FindRequest& preset, bool replace,
+void ScriptedDialogs::ShowFind(QWidget*, const FindRequest& preset, bool replaceDialog,
                                std::function<void(FindAction, const FindRequest&)> onAction)
 {
     DialogCall& c = Record(QStringLiteral("ShowFind"));
     c.find = preset;
-    c.replace = replace;
-    findState = preset;
-    findAction = std::move(onAction);
-    findShown = true;
-    findIsReplace = replace;
+    c.replace = replaceDialog;
+    Modeless& m = replaceDialog ? replace : find;
+    if (!m.shown) m.state = preset;
+    m.onAction = std::move(onAction);
+    m.shown = true;
 }
 
-void ScriptedDialogs::CloseFind()
+void ScriptedDialogs::CloseFind(bool replaceDialog)
 {
-    Record(QStringLiteral("CloseFind"));
-    findShown = false;
+    Modeless& m = replaceDialog ? replace : find;
+    if (!m.shown) return;
+    DialogCall& c = Record(QStringLiteral("CloseFind"));
+    c.replace = replaceDialog;
+    m.shown = false;
 }
 
-void ScriptedDialogs::PressFind(FindAction action, const FindRequest& state)
+void ScriptedDialogs::PressFind(bool replaceDialog, FindAction action, const FindRequest& state)
 {
-    findState = state;
-    if (findShown && findAction) findAction(action, state);
+    Modeless& m = replaceDialog ? replace : find;
+    m.state = state;
+    if (m.shown && m.onAction) m.onAction(action, state);
 }
 
 } // namespace ui

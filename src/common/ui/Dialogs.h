@@ -63,12 +63,13 @@ public:
     // The print dialog; true when the user chose to print on the (set up) printer.
     virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
     virtual bool PrinterSetup(QWidget* parent, QPrinter& printer) = 0;
-    // Modeless find and replace dialogs: shown and left open; each button press calls onAction with the
-    // dialog's current state. CloseFind closes whichever is open.
+    // The modeless find dialog (replace false) and replace dialog (replace true), one of each: shown and
+    // left open; each button press calls onAction with the dialog's current state. Showing one that is
+    // already shown only brings it to the front, keeping its contents.
     virtual void ShowFind(QWidget* parent, const FindRequest& preset, bool replace,
                           std::function<void(FindAction, const FindRequest&)> onAction) = 0;
-    virtual void CloseFind() = 0;
-    virtual bool FindShown() const = 0;
+    virtual void CloseFind(bool replace) = 0;
+    virtual bool FindShown(bool replace) const = 0;
 };
 
 DialogService& Dialogs();
@@ -114,12 +115,14 @@ public:
 
     std::vector<DialogCall> calls;
     std::deque<DialogAnswer> answers;
-    // The open find dialog: tests press its buttons through it.
-    std::function<void(FindAction, const FindRequest&)> findAction;
-    FindRequest findState;
-    bool findShown = false;
-    bool findIsReplace = false;
-    void PressFind(FindAction action, const FindRequest& state);
+    // The modeless dialogs: tests press their buttons through PressFind.
+    struct Modeless {
+        std::function<void(FindAction, const FindRequest&)> onAction;
+        FindRequest state;
+        bool shown = false;
+    };
+    Modeless find, replace;
+    void PressFind(bool replaceDialog, FindAction action, const FindRequest& state);
 
     int MessageBox(QWidget*, const QString& text, const QString& caption, unsigned flags) override;
     bool OpenFile(QWidget*, FileDialogRequest& request) override;
@@ -131,8 +134,8 @@ public:
     bool PrinterSetup(QWidget*, QPrinter& printer) override;
     void ShowFind(QWidget*, const FindRequest& preset, bool replace,
                   std::function<void(FindAction, const FindRequest&)> onAction) override;
-    void CloseFind() override;
-    bool FindShown() const override { return findShown; }
+    void CloseFind(bool replace) override;
+    bool FindShown(bool replace) const override { return (replace ? this->replace : find).shown; }
 
 private:
     DialogCall& Record(const QString& kind);

@@ -1,0 +1,30 @@
+#pragma once
+// The font dialog of the dialog service: the installed families plus the programs' own "System" and
+// "Terminal", sizes, the four effects and one of the sixteen basic colours.
+#include "common/ui/Dialogs.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+
+namespace ui {
+
+class FontDialog : public QDialog {
+    Q_OBJECT
+public:
+    FontDialog(QWidget* parent, const FontChoice& preset);
+    FontChoice Choice() const;
+
+private:
+    void UpdateSample();
+    QListWidget* families_ = nullptr;
+    QComboBox* size_ = nullptr;
+    QCheckBox *bold_ = nullptr, *italic_ = nullptr, *underline_ = nullptr, *strikeOut_ = nullptr;
+    QComboBox* color_ = nullptr;
+    QLabel* sample_ = nullptr;
+};
+
+} // namespace ui
