@@ -1,14 +1,18 @@
 #include "search/Tarvikmf.h"
 
+#include "common/Messages.h"
 #include "common/platform/CodePages.h"
 #include "common/platform/DosNames.h"
 #include "common/platform/Errors.h"
 #include "common/platform/IniFile.h"
+#include "common/platform/WinExec.h"
+#include "common/platform/WinMessages.h"
 #include "common/ui/Application.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/MenuShortcuts.h"
 #include "common/ui/Text.h"
+#include "common/ui/WindowMessages.h"
 #include "search/About16.h"
 #include "search/SearchControls.h"
 #include "search/SearchEngine.h"
@@ -87,12 +91,19 @@ auto Command(F f)
     return [f] { ui::RunCommand(f); };
 }
 
+// The editor's frame window is looked up anew for every send, by its class alone; with no editor the
+// send reaches nobody.
+void SendToEditor(unsigned msg, int wParam = MessageWParam, long lParam = MessageLParam)
+{
+    WinMessages::SendMessage(WinMessages::FindWindow(EditorWindowClass), msg, wParam, lParam);
+}
+
 } // namespace
 
 TGrep::TGrep(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Grep"));
-    setWindowTitle(QStringLiteral("Поиск слов и фраз для работы с Velmora16"));
+    setWindowTitle(QString::fromUtf8(SearchToolCaptionUtf8));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     CreateComponents();
@@ -104,8 +115,20 @@ TGrep::TGrep(QWidget* parent) : QMainWindow(parent)
     adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     Button1->setFocus();
+    RegisterWindowMessages();
     FormCreate();
 }
+
+void TGrep::RegisterWindowMessages()
+{
+    auto* messages = new ui::WindowMessages(this, SearchToolWindowClass, SearchToolCaption);
+    messages->On(WM_EDITORHERE, [this](int, long) { WMEditorHere(); });
+    messages->On(WM_PROBESEARCHTOOL, [this](int, long) { WMProbeSearchTool(); });
+}
+
+void TGrep::WMEditorHere() { Tarvikmf::EditorPresent = true; }
+
+void TGrep::WMProbeSearchTool() { SendToEditor(WM_SEARCHTOOLHERE); }
 
 TGrep::~TGrep()
 {
@@ -352,10 +375,8 @@ void TGrep::FormActivate()
     RadioGroup2Click();
 }
 
-void TGrep::Announce()
-{
-    // The tool announces itself to the editor here, once per run.
-}
+// Once per run: FormActivate runs only at the first activation. EditorPresent is not cleared first.
+void TGrep::Announce() { SendToEditor(WM_SEARCHTOOLHERE); }
 
 void TGrep::closeEvent(QCloseEvent* e)
 {
@@ -365,6 +386,9 @@ void TGrep::closeEvent(QCloseEvent* e)
         FormCloseQuery(canClose);
     });
     e->accept();
+    // The closed window is gone for the editor: a probe that arrives while the program ends must not
+    // find it and have the tool announced again.
+    if (auto* messages = findChild<ui::WindowMessages*>(QString(), Qt::FindDirectChildrenOnly)) messages->Unregister();
 }
 
 void TGrep::FormCloseQuery(bool& canClose)
@@ -384,10 +408,7 @@ void TGrep::FormCloseQuery(bool& canClose)
     ClosingNotice();
 }
 
-void TGrep::ClosingNotice()
-{
-    // The editor is told here that the tool closes, once per close.
-}
+void TGrep::ClosingNotice() { SendToEditor(WM_SEARCHTOOLCLOSED, ClosedWParam, ClosedLParam); }
 
 bool TGrep::eventFilter(QObject* watched, QEvent* e)
 {
@@ -564,9 +585,24 @@ void TGrep::ListBox1Click()
     if (QListWidgetItem* item = ListBox1->currentItem()) ui::SetHint(ListBox1, item->text() + kListHintTail);
 }
 
+// The hand-off: the tool asks first, and the editor's answer arrives within that send; an editor that
+// answered takes the path from the shared settings file, otherwise an editor is started with it.
 void TGrep::ListBox1DblClick()
 {
-    // The selected file is handed to the editor here.
+    Tarvikmf::EditorPresent = false;
+    SendToEditor(WM_SEARCHTOOLHERE);
+    const int row = ListBox1->currentRow();
+    if (row < 0 || row >= ListBox1->count()) throw Platform::EListError();
+    const std::string path = ui::ToAnsi(ListBox1->item(row)->text());
+    if (Tarvikmf::EditorPresent) {
+        {
+            Platform::IniFile handOff(HandOffIniName);
+            handOff.WriteString(HandOffSection, HandOffKey, path);
+        }
+        SendToEditor(WM_LOADFOUNDFILE);
+    } else {
+        Platform::WinExecWithFile("VELMO16.EXE", path, Platform::SW_SHOWNORMAL);
+    }
 }
 
 void TGrep::N3Click()

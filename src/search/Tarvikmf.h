@@ -113,6 +113,10 @@ public:
     void AppHint(const QString& hint);
     void AppIdle();
 
+    // Message methods: the editor's answer, and its request that the tool announce itself.
+    void WMEditorHere();
+    void WMProbeSearchTool();
+
     // Builds the directory list below entry 0 (dirs and ComboBox1), breadth first.
     void CollectSearchDirs(const std::string& dir, std::vector<std::string>& dirs);
 
@@ -124,6 +128,8 @@ protected:
 private:
     void CreateComponents();
     void CreateMenu();
+    // Registers the window under its class and caption, so that the editor finds and reaches it.
+    void RegisterWindowMessages();
     // The exchange with the editor: the announcement at the first activation, and the notice that the
     // tool closes, sent after the settings are written.
     void Announce();
