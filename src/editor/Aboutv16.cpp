@@ -53,7 +53,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     ProductName->setGeometry(16, 180, 241, 18);
     ProductName->setStyleSheet(QStringLiteral("color: black"));
 
-    Version = new QLabel(QStringLiteral("Версия 1.0 для Windows 3.1 и 3.11"), panel);
+    Version = new QLabel(QStringLiteral("Версия 1.0, Windows 3.1 и 3.11"), panel);
     Version->setObjectName(QStringLiteral("Version"));
     Version->setFont(ui::ProgramFont(QStringLiteral("System"), -13, true));
     Version->setGeometry(16, 202, 241, 20);

@@ -23,9 +23,19 @@ wait_until() {
   return 1
 }
 
-# screenshot NAME: the whole screen into $WORK/NAME.png
+# screenshot NAME: the whole screen into $WORK/NAME.png. Qt's dialogs read back black from the root
+# window here, so every window is grabbed on its own and laid over the picture at its place, bottom to top
+# in the window manager's stacking order.
 screenshot() {
-  xwd -root -silent | convert xwd:- "$WORK/$1.png"
+  local out="$WORK/$1.png" id info x y
+  xwd -root -silent | convert xwd:- "$out"
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed 's/^[^#]*# //; s/,/ /g'); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    grep -q "IsViewable" <<<"$info" || continue
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    xwd -id "$id" -silent 2>/dev/null | convert "$out" xwd:- -geometry "+$x+$y" -composite "$out" 2>/dev/null || true
+  done
 }
 
 # keys WINDOW KEY...: activates the window and types the keys.

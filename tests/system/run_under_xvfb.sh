@@ -6,6 +6,8 @@
 set -euo pipefail
 script=$1
 export BIN=$2
+# The real programs draw on the X server here, whatever the tests around them use.
+export QT_QPA_PLATFORM=xcb
 export WORK=$3
 rm -rf "$WORK"
 mkdir -p "$WORK/win"

@@ -15,9 +15,11 @@ public:
 // "%s" in a message template takes the name as given.
 inline std::string FormatMessage(std::string_view templ, std::string_view arg)
 {
-    std::string out(templ);
-    if (auto at = out.find("%s"); at != std::string::npos)
-        out.replace(at, 2, arg);
+    const auto at = templ.find("%s");
+    if (at == std::string_view::npos) return std::string(templ);
+    std::string out;
+    out.reserve(templ.size() + arg.size());
+    out.append(templ.substr(0, at)).append(arg).append(templ.substr(at + 2));
     return out;
 }
 

@@ -22,7 +22,8 @@ QString InstalledFamily(const QString& name)
         return FirstInstalled({"DejaVu Sans Mono", "Liberation Mono"},
                               QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     if (name == QLatin1String("System") || name == QLatin1String("MS Sans Serif"))
-        return FirstInstalled({"DejaVu Sans", "Liberation Sans"},
+        // Narrow enough for the captions at the widths the forms give them.
+        return FirstInstalled({"Liberation Sans", "DejaVu Sans"},
                               QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     if (name == QLatin1String("Impact"))
         return FirstInstalled({"DejaVu Sans Condensed", "Liberation Sans Narrow", "DejaVu Sans"},
