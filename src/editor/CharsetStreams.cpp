@@ -82,6 +82,20 @@ void WriteKoi8(TMemoLines& lines, const std::string& fileName)
     out.CopyFrom(in, 0);
 }
 
+namespace {
+
+// The text written plainly and read back through a converting stream.
+template <class ReadStream>
+void ReloadThrough(TVelmoMemo& memo, const PrivateTempFile& prom)
+{
+    memo.Lines.SaveToFile(prom.Name());
+    memo.Clear();
+    ReadStream in(prom.Name(), TMemoFileMode::fmOpenRead);
+    memo.Lines.LoadFromStream(in);
+}
+
+} // namespace
+
 void Reload(TVelmoMemo& memo, Conversion conversion)
 {
     PrivateTempFile prom;
@@ -95,27 +109,9 @@ void Reload(TVelmoMemo& memo, Conversion conversion)
         memo.Lines.LoadFromFile(prom.Name());
         break;
     }
-    case Conversion::OemToWin: {
-        memo.Lines.SaveToFile(prom.Name());
-        memo.Clear();
-        TOEMFileStream in(prom.Name(), TMemoFileMode::fmOpenRead);
-        memo.Lines.LoadFromStream(in);
-        break;
-    }
-    case Conversion::WinToKoi8: {
-        memo.Lines.SaveToFile(prom.Name());
-        memo.Clear();
-        TKOIFileStream in(prom.Name(), TMemoFileMode::fmOpenRead);
-        memo.Lines.LoadFromStream(in);
-        break;
-    }
-    case Conversion::Koi8ToWin: {
-        memo.Lines.SaveToFile(prom.Name());
-        memo.Clear();
-        TKOI8FileStream in(prom.Name(), TMemoFileMode::fmOpenRead);
-        memo.Lines.LoadFromStream(in);
-        break;
-    }
+    case Conversion::OemToWin: ReloadThrough<TOEMFileStream>(memo, prom); break;
+    case Conversion::WinToKoi8: ReloadThrough<TKOIFileStream>(memo, prom); break;
+    case Conversion::Koi8ToWin: ReloadThrough<TKOI8FileStream>(memo, prom); break;
     }
 }
 

@@ -208,6 +208,8 @@ private:
     void BuildSpeedPanel();
     void BindCommands();
     void FillWindowMenu();
+    // Switches the active document's DOS view (dos) or KOI8 view on or off.
+    void SwitchView(bool dos);
     void RegisterWindowMessages();
     void ToggleStyle(int bit, QToolButton* button, QAction* item);
 

@@ -7,59 +7,33 @@
 #include <QAction>
 #include <QToolButton>
 
-void TMainFormVelmora16::SpeedButton15Click()
+void TMainFormVelmora16::SwitchView(bool dos)
 {
     TMDIChild* d = ActiveMDIChild();
     if (!d) return;
+    QAction* item = dos ? OEM1 : Ansi1;
+    QToolButton* button = dos ? SpeedButton15 : SpeedButton16;
+    QAction* otherItem = dos ? Ansi1 : OEM1;
+    QToolButton* otherButton = dos ? SpeedButton16 : SpeedButton15;
+    using CharsetStreams::Conversion;
     const bool modified = d->Memo1->Modified();
-    if (OEM1->isChecked()) {
-        d->DosMode = false;
-        d->Koi8Mode = false;
-        SpeedButton16->setEnabled(true);
-        Ansi1->setEnabled(true);
-        SpeedButton15->setChecked(false);
-        OEM1->setChecked(false);
-        CharsetStreams::Reload(*d->Memo1, CharsetStreams::Conversion::WinToOem);
-    } else {
-        d->DosMode = true;
-        d->Koi8Mode = false;
-        SpeedButton16->setEnabled(false);
-        Ansi1->setEnabled(false);
-        SpeedButton15->setChecked(true);
-        OEM1->setChecked(true);
-        CharsetStreams::Reload(*d->Memo1, CharsetStreams::Conversion::OemToWin);
-    }
+    // The controls change before the text does: a failed conversion leaves them showing the new view.
+    const bool on = !item->isChecked();
+    d->DosMode = on && dos;
+    d->Koi8Mode = on && !dos;
+    otherButton->setEnabled(!on);
+    otherItem->setEnabled(!on);
+    button->setChecked(on);
+    item->setChecked(on);
+    const Conversion conversion = dos ? (on ? Conversion::OemToWin : Conversion::WinToOem)
+                                      : (on ? Conversion::Koi8ToWin : Conversion::WinToKoi8);
+    CharsetStreams::Reload(*d->Memo1, conversion);
     d->Memo1->SetModified(modified);
     ChildWin::ActiveDos = d->DosMode;
     ChildWin::ActiveKoi8 = d->Koi8Mode;
 }
 
-void TMainFormVelmora16::SpeedButton16Click()
-{
-    TMDIChild* d = ActiveMDIChild();
-    if (!d) return;
-    const bool modified = d->Memo1->Modified();
-    if (Ansi1->isChecked()) {
-        d->DosMode = false;
-        d->Koi8Mode = false;
-        SpeedButton15->setEnabled(true);
-        OEM1->setEnabled(true);
-        SpeedButton16->setChecked(false);
-        Ansi1->setChecked(false);
-        CharsetStreams::Reload(*d->Memo1, CharsetStreams::Conversion::WinToKoi8);
-    } else {
-        d->DosMode = false;
-        d->Koi8Mode = true;
-        SpeedButton15->setEnabled(false);
-        OEM1->setEnabled(false);
-        SpeedButton16->setChecked(true);
-        Ansi1->setChecked(true);
-        CharsetStreams::Reload(*d->Memo1, CharsetStreams::Conversion::Koi8ToWin);
-    }
-    d->Memo1->SetModified(modified);
-    ChildWin::ActiveDos = d->DosMode;
-    ChildWin::ActiveKoi8 = d->Koi8Mode;
-}
-
+void TMainFormVelmora16::SpeedButton15Click() { SwitchView(true); }
+void TMainFormVelmora16::SpeedButton16Click() { SwitchView(false); }
 void TMainFormVelmora16::OEM1Click() { SpeedButton15Click(); }
 void TMainFormVelmora16::Ansi1Click() { SpeedButton16Click(); }
