@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QSignalBlocker>
 #include <QCloseEvent>
 #include <QEvent>
@@ -441,10 +442,22 @@ void TMainFormVelmora16::FillWindowMenu()
 
 QPrinter& TMainFormVelmora16::Printer() { return *printer_; }
 
+namespace {
+// The frame lost the focus to a modal dialog of its own: its return is no new activation.
+bool g_lostToModal = false;
+} // namespace
+
 void TMainFormVelmora16::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) ui::RunCommand([this] { AboutBoxCr(); });
+    if (e->type() != QEvent::ActivationChange) return;
+    if (!isActiveWindow()) {
+        g_lostToModal = QApplication::activeModalWidget() != nullptr;
+        return;
+    }
+    const bool back = g_lostToModal;
+    g_lostToModal = false;
+    if (!back) ui::RunCommand([this] { AboutBoxCr(); });
 }
 
 void TMainFormVelmora16::closeEvent(QCloseEvent* e)
