@@ -172,6 +172,39 @@ TEST_F(RefreshTest, ClosingTheLastDocumentRaisesTheButtonsAndKeepsTheMarks)
     EXPECT_TRUE(Item("N11")->isChecked());
 }
 
+// Counts the paint events of every widget of the application.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(RefreshTest, ARefreshThatChangesNothingRepaintsNothing)
+{
+    Frame().FileNewItemClick();
+    Frame().show();
+    for (int i = 0; i < 5; ++i) Settle();
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    for (int i = 0; i < 20; ++i) {
+        Frame().UpdateMenuItems();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    // The counter does see a real change.
+    Frame().ActiveMDIChild()->Memo1->SetSelText("x");
+    Frame().UpdateMenuItems();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0);
+}
+
 TEST_F(RefreshTest, FindAgainButtonFollowsTheMenuItemEvenWithoutDocuments)
 {
     Settle();
