@@ -32,7 +32,9 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& preset) : QDialog(pare
 {
     setWindowTitle(QStringLiteral("Font"));
     families_ = new QListWidget;
-    QStringList names{QStringLiteral("System"), QStringLiteral("Terminal")};
+    // The programs' own font names first; the layer maps each to an installed face.
+    QStringList names{QStringLiteral("System"), QStringLiteral("Terminal"), QStringLiteral("MS Sans Serif"),
+                      QStringLiteral("Impact")};
     for (const QString& f : QFontDatabase::families())
         if (!names.contains(f)) names << f;
     families_->addItems(names);

@@ -1,6 +1,6 @@
 #pragma once
-// The font dialog of the dialog service: the installed families plus the programs' own "System" and
-// "Terminal", sizes, the four effects and one of the sixteen basic colours.
+// The font dialog of the dialog service: the installed families plus the programs' own "System",
+// "Terminal", "MS Sans Serif" and "Impact", sizes, the four effects and one of the sixteen basic colours.
 #include "common/ui/Dialogs.h"
 
 #include <QDialog>
