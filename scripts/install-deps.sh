@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool x11-apps imagemagick poppler-utils
+  xvfb openbox xdotool x11-apps x11-utils imagemagick poppler-utils
   fonts-dejavu-core fonts-liberation
 )
 missing=()
