@@ -1,5 +1,4 @@
 // Printing the active text line by line, the printer set-up and the printer font.
-#include "common/ui/Fonts.h"
 #include "common/ui/PrinterText.h"
 #include "common/ui/Text.h"
 #include "editor/ChildWin.h"
@@ -10,31 +9,46 @@
 #include <QAction>
 #include <QPrinter>
 
+namespace {
+
+// The font dialog's font as a program font, as the platform copies one font into another.
+TMemoFont FromChoice(const ui::FontChoice& f)
+{
+    TMemoFont font;
+    font.Name = ui::ToAnsi(f.name);
+    font.SetSize(f.size);
+    font.Bold = f.bold;
+    font.Italic = f.italic;
+    font.Underline = f.underline;
+    font.StrikeOut = f.strikeOut;
+    font.Color = f.color;
+    return font;
+}
+
+} // namespace
+
 void TMainFormVelmora16::N7Click()
 {
     TMDIChild* child = ActiveMDIChild();
     if (!child) return;
-    if (!ui::Dialogs().Print(this, Printer())) return;
-    QFont font;
-    QString fontName;
-    if (Mainwi::PrnFontSet && Mainwi::PrnFont) {
-        const ui::FontChoice& f = *Mainwi::PrnFont;
-        fontName = f.name;
-        font = ui::ProgramFont(f.name, f.size, f.bold);
-        font.setItalic(f.italic);
-        font.setUnderline(f.underline);
-        font.setStrikeOut(f.strikeOut);
-    } else {
-        font = ResolveFont(child->Memo1->Font());
-        fontName = ui::FromAnsi(child->Memo1->Font().Name);
-    }
-    font.setFixedPitch(N9->isChecked());
-    font.setStyleHint(N9->isChecked() ? QFont::TypeWriter : QFont::AnyStyle);
-    ui::PrinterText prn(Printer(), font, fontName == QLatin1String("Terminal"));
+    QPrinter& printer = Printer();
+    if (!ui::Dialogs().Print(this, printer)) return;
+    // The dialog's page range, selection and copies are not used: one print of the whole text.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    printer.setCopyCount(1);
+
+    TMemoFont font = Mainwi::PrnFontSet && Mainwi::PrnFont ? FromChoice(*Mainwi::PrnFont) : child->Memo1->Font();
+    // The pitch comes from the frame's mark, whatever the font's own; fixed pitch asked of a proportional
+    // face gives a fixed-pitch one, as on the screen.
+    font.Pitch = N9->isChecked() ? TFontPitch::fpFixed : TFontPitch::fpVariable;
+    QFont printerFont = ResolveFont(font);
+    printerFont.setPointSize(font.Size());  // the size in points, whatever the printer's resolution
+    ui::PrinterText prn(printer, printerFont, font.Color, font.Name == "Terminal");
     const TMemoLines& lines = child->Memo1->Lines;
-    // Every display line, whatever their number.
-    const long long count = lines.Count();
-    for (long long i = 0; i < count; ++i) prn.WriteLine(lines.Item(i));
+    // Every display line whole, whatever their number.
+    const std::int64_t count = lines.Count();
+    for (std::int64_t i = 0; i < count; ++i) prn.WriteLine(lines.Item(i));
     prn.Close();
 }
 

@@ -9,12 +9,15 @@
 
 namespace ui {
 
-PrinterText::PrinterText(QPrinter& printer, const QFont& font, bool bytesAsOem)
+PrinterText::PrinterText(QPrinter& printer, const QFont& font, const QColor& color, bool bytesAsOem)
     : printer_(printer), painter_(std::make_unique<QPainter>()), oem_(bytesAsOem)
 {
     if (!painter_->begin(&printer_)) throw Platform::Exception("Printer selected is not valid");
     painter_->setFont(QFont(font, painter_->device()));
-    lineHeight_ = QFontMetrics(painter_->font(), painter_->device()).lineSpacing();
+    painter_->setPen(color);
+    const QFontMetrics fm(painter_->font(), painter_->device());
+    lineHeight_ = fm.lineSpacing();
+    ascent_ = fm.ascent();
 }
 
 PrinterText::~PrinterText()
@@ -24,8 +27,9 @@ PrinterText::~PrinterText()
 
 void PrinterText::WriteLine(std::string_view bytes)
 {
-    QString line = oem_ ? FromOem(bytes) : FromAnsi(bytes);
+    const QString line = oem_ ? FromOem(bytes) : FromAnsi(bytes);
     QString expanded;
+    expanded.reserve(line.size());
     for (QChar c : line) {
         if (c == QLatin1Char('\t')) {
             do expanded += QLatin1Char(' ');
@@ -34,13 +38,11 @@ void PrinterText::WriteLine(std::string_view bytes)
             expanded += c;
         }
     }
-    const QRect page = painter_->viewport();
-    if (y_ + lineHeight_ > page.height() && y_ > 0) {
+    if (y_ > 0 && y_ + lineHeight_ > painter_->viewport().height()) {
         printer_.newPage();
         y_ = 0;
     }
-    QFontMetrics fm(painter_->font(), painter_->device());
-    painter_->drawText(0, y_ + fm.ascent(), expanded);
+    painter_->drawText(0, y_ + ascent_, expanded);
     y_ += lineHeight_;
 }
 
