@@ -59,14 +59,17 @@ void TMainFormVelmora16::Find()
     TMDIChild* child = ActiveMDIChild();
     if (!child) return;
     const std::string text = Cut255(FindDialog1.findText);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    if (child->Memo1->SearchText(text, FindDialog1.down, FindDialog1.matchCase, FindDialog1.wholeWord))
-        child->Memo1->ScrollCaretIntoView();
-    else
-        NotFound(text);
+    {
+        // The hour glass stays while the not-found box is shown.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct RestoreCursor {
+            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        if (child->Memo1->SearchText(text, FindDialog1.down, FindDialog1.matchCase, FindDialog1.wholeWord))
+            child->Memo1->ScrollCaretIntoView();
+        else
+            NotFound(text);
+    }
     activateWindow();
     child->Memo1->SetFocus();
     ui::Dialogs().CloseFind(false);

@@ -218,6 +218,23 @@ TEST_F(EditingTest, BoldOverASelectionLeavesTheCaretOutsideTheRunForwardsAndBack
     EXPECT_FALSE(Button("SpeedBtnBold")->isChecked());
 }
 
+TEST_F(EditingTest, ASelectionTooLongToStyleLeavesTheTextAndShowsTheStyleAtTheCaret)
+{
+    TMDIChild* child = OpenDocument(std::string(70000, 'a'));
+    TVelmoMemo* m = child->Memo1;
+    m->SetSelStart(m->CharCount());
+    RunItem("N22");
+    ASSERT_TRUE(Item("N22")->isChecked());
+    m->Undo();
+    const std::string text = Text(child);
+    ASSERT_EQ(text.size(), 70000u);
+    ClickButton("SpeedButton7");
+    ClickButton("SpeedBtnUn");
+    EXPECT_EQ(Text(child), text);
+    EXPECT_FALSE(Item("N22")->isChecked());  // no underline at the caret
+    EXPECT_FALSE(Button("SpeedBtnUn")->isChecked());
+}
+
 TEST_F(EditingTest, StyleMarksStayThroughCaretMovesWindowSwitchesAndClosingEveryWindow)
 {
     TMDIChild* first = NewDocument("plain text");
