@@ -26,6 +26,14 @@ const NamedColor kColors[] = {
     {"White", QColor(255, 255, 255)},
 };
 
+// A caption whose underlined letter moves the focus to its control.
+QLabel* Label(const QString& text, QWidget* buddy)
+{
+    auto* l = new QLabel(text);
+    l->setBuddy(buddy);
+    return l;
+}
+
 } // namespace
 
 FontDialog::FontDialog(QWidget* parent, const FontChoice& preset) : QDialog(parent)
@@ -87,13 +95,14 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& preset) : QDialog(pare
     auto* el = new QVBoxLayout(effects);
     el->addWidget(strikeOut_);
     el->addWidget(underline_);
-    el->addWidget(new QLabel(QStringLiteral("&Color:")));
+    el->addWidget(Label(QStringLiteral("&Color:"), color_));
     el->addWidget(color_);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("&Font:")), 0, 0);
+    families_->setMinimumSize(220, 160);
+    grid->addWidget(Label(QStringLiteral("&Font:"), families_), 0, 0);
     grid->addWidget(families_, 1, 0, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Size:")), 0, 1);
+    grid->addWidget(Label(QStringLiteral("&Size:"), size_), 0, 1);
     grid->addWidget(size_, 1, 1);
     grid->addWidget(bold_, 2, 1);
     grid->addWidget(italic_, 3, 1);
