@@ -437,6 +437,7 @@ TEST_F(EditingTest, DeleteLineTakesTheCaretsDisplayLine)
         child->Memo1->SetSelStart(c.caret);
         Key(child, Qt::Key_Y);
         EXPECT_EQ(Text(child), c.after);
+        EXPECT_EQ(Marks(), kStartMarks);
         child->Memo1->SetModified(false);
         child->Release();
         QCoreApplication::processEvents();

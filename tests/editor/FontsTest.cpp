@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QTest>
@@ -304,6 +305,13 @@ TEST_F(FontsTest, FontDialogOffersTheProgramsFontsAndGivesBackItsPreset)
     EXPECT_EQ(c.name, QStringLiteral("System"));
     EXPECT_TRUE(c.italic);
     EXPECT_FALSE(c.bold || c.underline || c.strikeOut);
+    // The sample shows that choice: italic, and not bold although the captions' "System" is.
+    QLabel* sample = nullptr;
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("AaBbЯяЁё")) sample = l;
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sample->font().italic());
+    EXPECT_FALSE(sample->font().bold());
 }
 
 } // namespace

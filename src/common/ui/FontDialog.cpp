@@ -141,7 +141,10 @@ FontChoice FontDialog::Choice() const
 void FontDialog::UpdateSample()
 {
     FontChoice c = Choice();
-    QFont f = ProgramFont(c.name, c.size, c.bold);
+    // The face the documents get for the name: bold only when chosen (the captions' "System" is bold).
+    QFont f(InstalledFamily(c.name));
+    f.setPointSize(c.size);
+    f.setBold(c.bold);
     f.setItalic(c.italic);
     f.setUnderline(c.underline);
     f.setStrikeOut(c.strikeOut);
