@@ -293,7 +293,7 @@ TEST_F(EditingTest, FixedPitchTwiceIsBackAtFixedAndANewWindowIsFixedWhateverTheM
 
 // Fails while the document window's own close short cut (Ctrl+W, Qt's for a sub-window) takes the key
 // before the frame's menu sees it.
-TEST_F(EditingTest, DISABLED_CtrlWReachesTheFixedPitchCommand)
+TEST_F(EditingTest, CtrlWReachesTheFixedPitchCommand)
 {
     TMDIChild* child = NewDocument("text");
     Key(child, Qt::Key_W);
@@ -350,7 +350,7 @@ TEST_F(EditingTest, PseudographicsFlagIsClearedByEveryNewWindow)
 // Fails while a refresh runs in the middle of creating a window (the focus passes through no widget
 // while the window is shown maximised, which counts as a change of the active form): that refresh sees
 // the new window's font before it became "Terminal" and clears the mark.
-TEST_F(EditingTest, DISABLED_PseudographicsMarkSurvivesANewTerminalWindow)
+TEST_F(EditingTest, PseudographicsMarkSurvivesANewTerminalWindow)
 {
     WriteIni("VELMO16.INI", Ansi("[FONT]\r\nИмя шрифта=Terminal\r\n"));
     NewDocument();

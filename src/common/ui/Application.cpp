@@ -15,10 +15,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The queue has run empty when the dispatcher is about to wait for the next event.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::OnAboutToBlock);
-    connect(this, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        QWidget* a = old ? old->window() : nullptr;
-        QWidget* b = now ? now->window() : nullptr;
-        if (a != b) emit ActiveFormChange();
+    // The focus passing through no widget (a window being shown or closed) is no change of form.
+    connect(this, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        QWidget* form = now ? now->window() : nullptr;
+        if (!form || form == lastForm_) return;
+        lastForm_ = form;
+        emit ActiveFormChange();
     });
 }
 

@@ -3,6 +3,7 @@
 // the active-form change and the hint.
 #include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <exception>
@@ -44,6 +45,7 @@ private:
     QString title_;
     QString hint_;
     bool inIdle_ = false;
+    QPointer<QWidget> lastForm_;
 };
 
 // Runs a command; an exception that leaves it shows the error box and ends that command only.

@@ -19,12 +19,16 @@ FindDialog::FindDialog(QWidget* parent, const FindRequest& preset, bool replace,
     setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd What:")), 0, 0);
+    auto* findLabel = new QLabel(QStringLiteral("Fi&nd What:"));
     findEdit_ = new QLineEdit(preset.findText);
+    findLabel->setBuddy(findEdit_);
+    grid->addWidget(findLabel, 0, 0);
     grid->addWidget(findEdit_, 0, 1);
     if (replace) {
-        grid->addWidget(new QLabel(QStringLiteral("Re&place With:")), 1, 0);
+        auto* replaceLabel = new QLabel(QStringLiteral("Re&place With:"));
         replaceEdit_ = new QLineEdit(preset.replaceText);
+        replaceLabel->setBuddy(replaceEdit_);
+        grid->addWidget(replaceLabel, 1, 0);
         grid->addWidget(replaceEdit_, 1, 1);
     }
     wholeWord_ = new QCheckBox(QStringLiteral("Match &Whole Word Only"));
@@ -66,7 +70,15 @@ FindDialog::FindDialog(QWidget* parent, const FindRequest& preset, bool replace,
         connect(rep, &QPushButton::clicked, this, [this] { Press(FindAction::Replace); });
         connect(all, &QPushButton::clicked, this, [this] { Press(FindAction::ReplaceAll); });
     }
+    // As the system's dialog: nothing to find, nothing to press.
+    auto enable = [this, buttons] {
+        const bool any = !findEdit_->text().isEmpty();
+        for (int i = 0; i < buttons->count(); ++i)
+            if (auto* b = qobject_cast<QPushButton*>(buttons->itemAt(i)->widget())) b->setEnabled(any);
+    };
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    enable();
+    connect(findEdit_, &QLineEdit::textChanged, this, enable);
     buttons->addWidget(cancel);
     buttons->addStretch();
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);

@@ -120,13 +120,21 @@ bool MenuShortcuts::Dispatch(const QKeySequence& key)
 
 bool MenuShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !window_) return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::ShortcutOverride) || !window_) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != window_) return false;
     // A menu of the bar that is open takes its keys itself.
     if (QApplication::activePopupWidget()) return false;
     QKeySequence key = KeyOf(static_cast<QKeyEvent*>(event));
     if (key.isEmpty()) return false;
+    if (!press) {
+        // Qt's own short cuts (a sub-window's Ctrl+W, say) must not take a key the menu will run.
+        QAction* item = FindItem(key);
+        if (!item || !EnabledPath(item, menuBar_)) return false;
+        event->accept();
+        return true;
+    }
     return Dispatch(key);
 }
 

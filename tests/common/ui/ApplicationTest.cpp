@@ -1,11 +1,14 @@
 #include "common/platform/Errors.h"
 #include "common/ui/Application.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/FindDialog.h"
 #include "common/ui/Text.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -114,6 +117,23 @@ TEST(Text, BytesMeetUnicodeThroughTheTables)
     EXPECT_EQ(ui::FromAnsi("\xCF\xF0\xE8\xE2\xE5\xF2"), QStringLiteral("Привет"));
     EXPECT_EQ(ui::FromOem("\x8F\xE0\xA8\xA2\xA5\xE2\xC4"), QStringLiteral("Привет─"));
     EXPECT_EQ(ui::ToAnsi(QStringLiteral("Ёж 中")), std::string("\xA8\xE6 "));
+}
+
+TEST(FindDialog, ButtonsWaitForAText)
+{
+    int presses = 0;
+    ui::FindDialog dlg(nullptr, ui::FindRequest{}, true, [&](ui::FindAction, const ui::FindRequest&) { ++presses; });
+    auto buttons = dlg.findChildren<QPushButton*>();
+    auto* edit = dlg.findChildren<QLineEdit*>().first();
+    for (QPushButton* b : buttons) {
+        if (b->text() != QStringLiteral("Cancel")) {
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        }
+    }
+    edit->setText(QStringLiteral("abc"));
+    for (QPushButton* b : buttons) EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    buttons.first()->click();
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryCall)

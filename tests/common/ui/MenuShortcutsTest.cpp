@@ -1,6 +1,7 @@
 #include "common/ui/MenuShortcuts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -95,6 +96,22 @@ TEST(MenuShortcuts, InvisibleItemTakesItsKey)
     QTest::keyClick(f.sink, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(f.hiddens, 1);
     EXPECT_TRUE(f.sink->keys.isEmpty());
+}
+
+TEST(MenuShortcuts, QtsOwnShortCutsDoNotTakeAKeyTheMenuRuns)
+{
+    Frame f;
+    int qtShortcut = 0;
+    auto* competing = new QAction(&f.window);
+    competing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    competing->setShortcutContext(Qt::WindowShortcut);
+    f.window.addAction(competing);
+    QObject::connect(competing, &QAction::triggered, [&] { ++qtShortcut; });
+    QApplication::setActiveWindow(&f.window);
+    f.sink->setFocus();
+    QTest::keyClick(f.sink, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.hiddens, 1);
+    EXPECT_EQ(qtShortcut, 0);
 }
 
 TEST(MenuShortcuts, KeyWithoutItemReachesTheControl)
