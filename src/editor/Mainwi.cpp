@@ -208,7 +208,7 @@ void TMainFormVelmora16::BuildSpeedPanel()
     SpeedPanel->setFixedHeight(25);
     SpeedPanel->installEventFilter(this);  // its double click
 
-    struct Spec {
+    struct ButtonRow {
         QToolButton** button;
         const char* name;
         int x;
@@ -219,7 +219,7 @@ void TMainFormVelmora16::BuildSpeedPanel()
         bool enabled, down;
     };
     using F = ToolGlyphs::Face;
-    const Spec specs[] = {
+    const ButtonRow rows[] = {
         {&SpeedButton13, "SpeedButton13", 0, F::New, nullptr, "Новый|Открыть новое пустое окно", 0, true, false},
         {&OpenBtn, "OpenBtn", 23, F::Open, nullptr, "Открыть|Открыть текстовый файл в новое окно", 0, true, false},
         {&SaveBtn, "SaveBtn", 47, F::Save, nullptr, "Сохранить|Сохранить в файле содержимое текущего окна", 0, false, false},
@@ -246,7 +246,7 @@ void TMainFormVelmora16::BuildSpeedPanel()
         {&SpeedButton8, "SpeedButton8", 576, F::CloseWindow, nullptr, "Закрыть окно|Закрыть текущее окно", 0, true, false},
         {&ExitBtn, "ExitBtn", 600, F::Exit, nullptr, "Выход|Выход из программы", 0, true, false},
     };
-    for (const Spec& s : specs) {
+    for (const ButtonRow& s : rows) {
         auto* b = new QToolButton(SpeedPanel);
         b->setObjectName(QString::fromLatin1(s.name));
         b->setAutoRaise(false);
