@@ -47,6 +47,7 @@ hint_change() {
 }
 # enabled / disabled: the state of "&4 Поиск в файлах", the last item of the editor's "&6 Поиск" menu,
 # read from the open menu's own picture (an enabled item is dark or highlighted, a disabled one grey).
+# No item of that menu carries a hint, so with the pointer parked opening it sends no probe.
 n28_state() {
   local editor=$1 name=$2 id="" c info share
   keys "$editor" alt+6
