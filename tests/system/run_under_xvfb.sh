@@ -27,10 +27,16 @@ for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 
 openbox >"$WORK/openbox.log" 2>&1 &
 wm=$!
 sleep 0.5
+# Every program of this run, however it was started (the programs start each other by DOS names such as
+# VELMO16.EXE): its executable lies in BIN and its Windows directory is this run's.
 cleanup() {
-  pkill -P $$ -f "$BIN/" 2>/dev/null || true
-  pkill -f "$BIN/velmo16" 2>/dev/null || true
-  pkill -f "$BIN/tarvik16" 2>/dev/null || true
+  local p exe
+  for p in /proc/[0-9]*; do
+    exe=$(readlink "$p/exe" 2>/dev/null) || continue
+    case "$exe" in "$BIN"/*) ;; *) continue ;; esac
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "VELMORA16_WINDIR=$WORK/win" || continue
+    kill "${p#/proc/}" 2>/dev/null || true
+  done
   kill "$wm" "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
 }
