@@ -4,6 +4,7 @@
 #include "common/ui/Colors.h"
 #include "common/ui/Text.h"
 #include "editor/ChildWin.h"
+#include "editor/FontChoice.h"
 #include "editor/Mainwi.h"
 #include "editor/MainwiState.h"
 #include "editor/SettingsKeys.h"
@@ -22,16 +23,10 @@ void TMainFormVelmora16::Fonts1Click()
     FontDialog1.name = ui::FromAnsi(memo->Font().Name);
     FontDialog1.size = memo->Font().Size();
     if (!ui::Dialogs().ChooseFont(this, FontDialog1)) return;
-    std::string name = ui::ToAnsi(FontDialog1.name);
-    if (name.size() > 31) name.resize(31);
     TMemoFont font = memo->Font();  // the pitch stays
-    font.Name = name;
-    font.SetSize(FontDialog1.size);
-    font.Bold = FontDialog1.bold;
-    font.Italic = FontDialog1.italic;
-    font.Underline = FontDialog1.underline;
-    font.StrikeOut = FontDialog1.strikeOut;
-    font.Color = FontDialog1.color;
+    AssignFontChoice(font, FontDialog1);
+    if (font.Name.size() > 31) font.Name.resize(31);
+    const std::string name = font.Name;
     memo->SetFont(font);
     Mainwi::FontColor = ui::ToColorRef(FontDialog1.color);
     ResolveIniFileName();

@@ -2,6 +2,7 @@
 #include "common/ui/PrinterText.h"
 #include "common/ui/Text.h"
 #include "editor/ChildWin.h"
+#include "editor/FontChoice.h"
 #include "editor/Mainwi.h"
 #include "editor/MainwiState.h"
 #include "editor/memo/VelmoMemo.h"
@@ -15,13 +16,7 @@ namespace {
 TMemoFont FromChoice(const ui::FontChoice& f)
 {
     TMemoFont font;
-    font.Name = ui::ToAnsi(f.name);
-    font.SetSize(f.size);
-    font.Bold = f.bold;
-    font.Italic = f.italic;
-    font.Underline = f.underline;
-    font.StrikeOut = f.strikeOut;
-    font.Color = f.color;
+    AssignFontChoice(font, f);
     return font;
 }
 
