@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -75,8 +76,8 @@ protected:
         return lines;
     }
 
-    // Everything started so far: a marker tool is started last and awaited, so earlier starts have had
-    // their time to write.
+    // Everything started so far, sorted: the tools run detached and write in any order. A marker tool is
+    // started last and awaited, so earlier starts have had their time to write.
     std::vector<std::string> Runs()
     {
         static int markers = 0;
@@ -92,6 +93,7 @@ protected:
         std::vector<std::string> runs;
         for (const auto& l : LogLines())
             if (l.rfind("marker", 0) != 0) runs.push_back(l);
+        std::sort(runs.begin(), runs.end());
         return runs;
     }
 
