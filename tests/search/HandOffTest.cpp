@@ -1,6 +1,7 @@
 // The search tool's half of the exchange with the editor, against a stand-in editor window registered in
 // this process: what reaches the editor, in which order, what the hand-off key holds meanwhile, and what
 // the tool starts when no editor answers.
+#include "GrepFixture.h"
 #include "search/Tarvikmf.h"
 
 #include "common/Messages.h"
@@ -70,15 +71,13 @@ struct FakeEditor {
 FakeEditor::Received Here(const std::string& key) { return {WM_SEARCHTOOLHERE, 10, 30, key}; }
 FakeEditor::Received Load(const std::string& key) { return {WM_LOADFOUNDFILE, 10, 30, key}; }
 
-class HandOff : public ::testing::Test {
+class HandOff : public GrepTest {
 protected:
     void SetUp() override
     {
-        ::setenv("VELMORA16_WINDIR", win.Path().c_str(), 1);
+        GrepTest::SetUp();
         if (const char* d = std::getenv("VELMORA16_RUNDIR")) savedRunDir = d;
         ::setenv("VELMORA16_RUNDIR", (run.Path() + "/windows").c_str(), 1);
-        Tarvikmf::ResetState();
-        About16::ResetState();
         // Never the real editor: a start is only recorded.
         Platform::SetWinExecHook([this](const std::vector<std::string>& args) {
             started.push_back(args);
@@ -87,30 +86,12 @@ protected:
     }
     void TearDown() override
     {
-        if (grep) {
-            grep->close();
-            grep.reset();
-        }
-        about.reset();
+        GrepTest::TearDown();
         Platform::SetWinExecHook({});
-        Tarvikmf::ResetState();
-        About16::ResetState();
         if (savedRunDir.empty()) ::unsetenv("VELMORA16_RUNDIR");
         else ::setenv("VELMORA16_RUNDIR", savedRunDir.c_str(), 1);
     }
 
-    TGrep& Start()
-    {
-        grep = std::make_unique<TGrep>();
-        Tarvikmf::Grep = grep.get();
-        about = std::make_unique<TAboutBox>();
-        About16::AboutBox = about.get();
-        grep->show();
-        grep->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(grep.get()));
-        EXPECT_TRUE(Tarvikmf::Activated);
-        return *grep;
-    }
 
     // Searches the data directory for "needle"; every file written with it is listed.
     void Search()
@@ -134,11 +115,9 @@ protected:
 
     static bool ToolFound() { return bool(WinMessages::FindWindow(SearchToolWindowClass, SearchToolCaption)); }
 
-    testutil::TempDir win, data, run;
+    testutil::TempDir run;
     std::string savedRunDir;
     std::vector<std::vector<std::string>> started;
-    std::unique_ptr<TGrep> grep;
-    std::unique_ptr<TAboutBox> about;
 };
 
 TEST_F(HandOff, TheWindowIsFoundByClassAndExactCaptionUntilItCloses)

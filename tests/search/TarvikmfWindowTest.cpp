@@ -1,3 +1,4 @@
+#include "GrepFixture.h"
 #include "search/Tarvikmf.h"
 
 #include "common/platform/IniFile.h"
@@ -48,26 +49,8 @@ void Type(QWidget* w, const QString& text)
     }
 }
 
-class TarvikWindow : public ::testing::Test {
+class TarvikWindow : public GrepTest {
 protected:
-    void SetUp() override
-    {
-        ::setenv("VELMORA16_WINDIR", win.Path().c_str(), 1);
-        Tarvikmf::ResetState();
-        About16::ResetState();
-    }
-    void TearDown() override
-    {
-        if (grep) {
-            // Closing writes the settings into this test's Windows directory only.
-            grep->close();
-            grep.reset();
-        }
-        about.reset();
-        Tarvikmf::ResetState();
-        About16::ResetState();
-    }
-
     void WriteSettings(const std::string& lines)
     {
         win.Write("TARVIK16.INI", "[" + Tarvikmf::SettingsSection() + "]\r\n" + lines);
@@ -78,19 +61,6 @@ protected:
         return ini.ReadString(Tarvikmf::SettingsSection(), key, "<absent>");
     }
 
-    // Creates the window as the program does and activates it (the first activation reads the settings).
-    TGrep& Start()
-    {
-        grep = std::make_unique<TGrep>();
-        Tarvikmf::Grep = grep.get();
-        about = std::make_unique<TAboutBox>();
-        About16::AboutBox = about.get();
-        grep->show();
-        grep->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(grep.get()));
-        EXPECT_TRUE(Tarvikmf::Activated);
-        return *grep;
-    }
 
     // Points the search at dir.
     void SearchIn(const std::string& dir) { grep->Edit1->SetText(dir); }
@@ -106,9 +76,6 @@ protected:
         return ui::FromAnsi(SearchEngine::UpperLatin(data.Path() + "/") + rel);
     }
 
-    testutil::TempDir win, data;
-    std::unique_ptr<TGrep> grep;
-    std::unique_ptr<TAboutBox> about;
 };
 
 TEST_F(TarvikWindow, LayoutTextsAndHints)
