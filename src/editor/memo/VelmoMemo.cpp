@@ -57,30 +57,29 @@ char TypedChar(const QKeyEvent* e)
 
 // ---- TMemoLines ----
 
-void TMemoLines::LoadFromFile(const std::string& fileName)
+// A load replaces the whole text: the view goes back to the top whether it succeeded or not.
+template <class Load>
+static void ReloadInto(TVelmoMemo& memo, std::int64_t& top, void (TVelmoMemo::*refresh)(bool), Load&& load)
 {
     try {
-        memo_.model_.LoadFromFile(fileName);
+        load();
     } catch (...) {
-        memo_.top_ = 0;
-        memo_.Refresh(false);
+        top = 0;
+        (memo.*refresh)(false);
         throw;
     }
-    memo_.top_ = 0;
-    memo_.Refresh(false);
+    top = 0;
+    (memo.*refresh)(false);
+}
+
+void TMemoLines::LoadFromFile(const std::string& fileName)
+{
+    ReloadInto(memo_, memo_.top_, &TVelmoMemo::Refresh, [&] { memo_.model_.LoadFromFile(fileName); });
 }
 
 void TMemoLines::LoadFromStream(TMemoStream& stream)
 {
-    try {
-        memo_.model_.LoadFromStream(stream);
-    } catch (...) {
-        memo_.top_ = 0;
-        memo_.Refresh(false);
-        throw;
-    }
-    memo_.top_ = 0;
-    memo_.Refresh(false);
+    ReloadInto(memo_, memo_.top_, &TVelmoMemo::Refresh, [&] { memo_.model_.LoadFromStream(stream); });
 }
 
 void TMemoLines::SaveToFile(const std::string& fileName) const { memo_.model_.SaveToFile(fileName); }
