@@ -56,13 +56,14 @@ protected:
         StrAss3::ResetState();
     }
 
-    // A tool that appends one line to the log: its name, then each argument in brackets.
+    // A tool that appends one line to the log: its name, then each argument in brackets. The line goes out
+    // in one write, since detached tools run at the same time.
     std::string Tool(const std::string& name)
     {
         const std::string path = dir.File(name);
         testutil::WriteFile(path, "#!/bin/sh\n"
-                                  "{ printf '%s' '" + name + "'; for a in \"$@\"; do printf ' [%s]' \"$a\"; done;"
-                                  " printf '\\n'; } >> '" + log + "'\n");
+                                  "line='" + name + "'; for a in \"$@\"; do line=\"$line [$a]\"; done;"
+                                  " printf '%s\\n' \"$line\" >> '" + log + "'\n");
         ::chmod(path.c_str(), 0755);
         return path;
     }
