@@ -16,14 +16,24 @@ export VELMORA16_RUNDIR="$WORK/run"
 export HOME="$WORK/home"
 mkdir -p "$HOME"
 
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
+# Xvfb takes its display's lock atomically: when another run took the same number first, this one exits
+# and the next number is tried.
+xvfb=""
+for n in $(seq 90 200); do
+  [ -e "/tmp/.X${n}-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 100); do
+    [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then xvfb=$pid; display=":$n"; break; fi
+  wait "$pid" 2>/dev/null || true
 done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-xvfb=$!
+[ -n "$xvfb" ] || { echo "no X display could be started" >&2; exit 1; }
 export DISPLAY=$display
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 openbox >"$WORK/openbox.log" 2>&1 &
 wm=$!
 sleep 0.5
