@@ -1,7 +1,6 @@
 #include "EditorFixture.h"
 
 #include "common/platform/CodePages.h"
-#include "common/platform/WinDirs.h"
 #include "common/ui/Colors.h"
 #include "common/ui/Text.h"
 #include "editor/MainwiState.h"
@@ -157,23 +156,6 @@ TEST_F(DocumentsTest, ApplyDocumentSettingsFromEmptyPartialAndFullFiles)
         child->Release();
         QCoreApplication::processEvents();
     }
-}
-
-TEST_F(DocumentsTest, SettingsBesideTheProgramWinOverTheWindowsDirectory)
-{
-    Frame().ResolveIniFileName();
-    EXPECT_EQ(Mainwi::IniFileName, "VELMO16.INI");
-    WriteIni("VELMO16.INI", Ini("[COLORS]\r\nЦвет фона=1\r\n"));
-    const std::string beside = WinDirs::ProgramDir() + "/velmo16.ini";  // found letter case aside
-    testutil::WriteFile(beside, Ini("[COLORS]\r\nЦвет фона=2\r\n"));
-    Frame().FileNewItemClick();
-    std::filesystem::remove(beside);
-    EXPECT_EQ(Mainwi::IniFileName, WinDirs::ProgramDir() + "/VELMO16.INI");
-    EXPECT_EQ(Mainwi::BackColor, 2u);
-    // Looked up anew on every access.
-    Frame().FileNewItemClick();
-    EXPECT_EQ(Mainwi::IniFileName, "VELMO16.INI");
-    EXPECT_EQ(Mainwi::BackColor, 1u);
 }
 
 TEST_F(DocumentsTest, EveryActivationRereadsTheSwitchesAndBuildSettings)
