@@ -112,6 +112,9 @@ TEST(HexConv, ClampValueTakesNegativesToZeroAndTestsTheLowerBoundFirst)
         {15, Rules(ebHex, true, 10, 20), 15},
         {10, Rules(ebHex, true, 10, 20), 10},
         {20, Rules(ebHex, true, 10, 20), 20},
+        {21, Rules(ebHex, true, 10, 20), 20},  // just past a bound gives the bound
+        {9, Rules(ebHex, true, 10, 20), 10},
+        {INT_MAX, Rules(ebHex, true, 10, 20), 20},
         {-3, Rules(ebHex, true, 10, 20), 10},
         // Crossed bounds: below the lower one gives it, everything else the upper one.
         {5, Rules(ebHex, true, 20, 10), 20},

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace HexEdits;
@@ -130,6 +131,24 @@ TEST(HexEdit, BoundsNeverNegativeAndAppliedWithValidate)
     EXPECT_EQ(later.text(), "FF");
     later.SetValidate(true);
     EXPECT_EQ(later.text(), "14");
+}
+
+TEST(HexEdit, ValuesAtAndJustPastEachBoundAreWrittenAsTheBound)
+{
+    struct Case { std::int32_t value; const char* text; };
+    const std::vector<Case> cases = {
+        {9, "10"}, {10, "10"}, {11, "11"}, {19, "19"}, {20, "20"}, {21, "20"}, {INT_MAX, "20"},
+    };
+    THexEdit e;
+    e.SetNumBase(ebDec);
+    e.SetValidate(true);
+    e.SetMaxValue(20);
+    e.SetMinValue(10);
+    for (const auto& c : cases) {
+        e.SetValue(c.value);
+        EXPECT_EQ(e.text(), c.text) << c.value;
+        EXPECT_EQ(e.GetValue(), std::stoi(c.text)) << c.value;
+    }
 }
 
 TEST(HexEdit, LeavingTheControlReRendersItsText)
