@@ -38,37 +38,93 @@ public:
     QMdiArea* MdiArea() const { return mdiArea_; }
     ui::MenuShortcuts* Shortcuts() const { return shortcuts_; }
 
-    // --- menus ---
+    // --- menus (the command table in MainwiCommands.cpp gives their keys, hints, handlers, rules) ---
     QMenuBar* MainMenu1 = nullptr;
-    QMenu* File1 = nullptr;
-    QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileCloseItem = nullptr, *FileSaveItem = nullptr,
-            *FileSaveAsItem = nullptr, *N1 = nullptr, *N7 = nullptr, *N3 = nullptr, *N8 = nullptr, *N6 = nullptr,
-            *FileExitItem = nullptr;
-    QMenu* Edit1 = nullptr;
-    QAction *N12 = nullptr, *Redo1 = nullptr, *CutItem = nullptr, *CopyItem = nullptr, *PasteItem = nullptr,
-            *N4 = nullptr, *OEM1 = nullptr, *Ansi1 = nullptr, *N2 = nullptr, *Fonts1 = nullptr, *N9 = nullptr,
-            *N36 = nullptr, *N23 = nullptr, *N24 = nullptr, *N22 = nullptr, *N261 = nullptr, *BAK1 = nullptr,
-            *N11 = nullptr;
-    QMenu* N171 = nullptr;
-    QAction *N14 = nullptr, *N16 = nullptr, *N19 = nullptr, *DOS1 = nullptr, *N15 = nullptr, *N32 = nullptr,
-            *lst1 = nullptr, *N331 = nullptr, *N26 = nullptr;
-    QMenu* Window1 = nullptr;
-    QAction *WindowCascadeItem = nullptr, *WindowTileItem = nullptr, *WindowArrangeItem = nullptr,
-            *WindowMinimizeItem = nullptr, *N21 = nullptr, *N18 = nullptr;
-    QMenu* N5 = nullptr;
-    QAction *Search1 = nullptr, *SearchAgain2 = nullptr, *Replace2 = nullptr, *N28 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction *N20 = nullptr, *HelpAboutItem = nullptr, *N27 = nullptr;
+    QMenu* File1 = nullptr;                 // &1 Файлы
+    QAction* FileNewItem = nullptr;         //   &1 Новый
+    QAction* FileOpenItem = nullptr;        //   &2 Открыть
+    QAction* FileCloseItem = nullptr;       //   &4 Закрыть
+    QAction* FileSaveItem = nullptr;        //   &5 Сохранить
+    QAction* FileSaveAsItem = nullptr;      //   &6 Записать как...
+    QAction* N1 = nullptr;                  //   separator
+    QAction* N7 = nullptr;                  //   &7 Печать
+    QAction* N3 = nullptr;                  //   &8 Свойства принтера
+    QAction* N8 = nullptr;                  //   &9 Шрифт принтера
+    QAction* N6 = nullptr;                  //   separator
+    QAction* FileExitItem = nullptr;        //   &0 Выход
+    QMenu* Edit1 = nullptr;                 // &2 Редактор
+    QAction* N12 = nullptr;                 //   &1 Отменить
+    QAction* Redo1 = nullptr;               //   &2 Вернуть
+    QAction* CutItem = nullptr;             //   &3 Вырезать
+    QAction* CopyItem = nullptr;            //   &4 Копировать
+    QAction* PasteItem = nullptr;           //   &5 Вставить
+    QAction* N4 = nullptr;                  //   &6 Выделить все
+    QAction* OEM1 = nullptr;                //   DOS - Символы
+    QAction* Ansi1 = nullptr;               //   KOI8 - Символы
+    QAction* N2 = nullptr;                  //   separator
+    QAction* Fonts1 = nullptr;              //   &Шрифт...
+    QAction* N9 = nullptr;                  //   &Фиксированный шрифт
+    QAction* N36 = nullptr;                 //   Ввод псевдогра&фики
+    QAction* N23 = nullptr;                 //   &Полужирный
+    QAction* N24 = nullptr;                 //   &Наклонный
+    QAction* N22 = nullptr;                 //   Под&черкнутый
+    QAction* N261 = nullptr;                //   separator
+    QAction* BAK1 = nullptr;                //   &7 Не создавать BAK файл
+    QAction* N11 = nullptr;                 //   &8 Автоотступ
+    QMenu* N171 = nullptr;                  // &4 Работа с программой
+    QAction* N14 = nullptr;                 //   &1 Ассемблирование
+    QAction* N16 = nullptr;                 //   &2 Линкование
+    QAction* N19 = nullptr;                 //   &3 Запуск на выполнение
+    QAction* DOS1 = nullptr;                //   &4 Выполнить файл
+    QAction* N15 = nullptr;                 //   &5 Рабочие установки
+    QAction* N32 = nullptr;                 //   separator
+    QAction* lst1 = nullptr;                //   &6 Загружать файл .lst
+    QAction* N331 = nullptr;                //   separator
+    QAction* N26 = nullptr;                 //   &7 Калькулятор
+    QMenu* Window1 = nullptr;               // &5 Окна
+    QAction* WindowCascadeItem = nullptr;   //   &Каскад
+    QAction* WindowTileItem = nullptr;      //   &Черепица
+    QAction* WindowArrangeItem = nullptr;   //   &Аранжировать значки
+    QAction* WindowMinimizeItem = nullptr;  //   &Минимизировать все
+    QAction* N21 = nullptr;                 //   separator
+    QAction* N18 = nullptr;                 //   &Цвет фона
+    QMenu* N5 = nullptr;                    // &6 Поиск
+    QAction* Search1 = nullptr;             //   &1 Найти
+    QAction* SearchAgain2 = nullptr;        //   &2 Найти еще раз
+    QAction* Replace2 = nullptr;            //   &3 Найти и заменить
+    QAction* N28 = nullptr;                 //   &4 Поиск в файлах
+    QMenu* Help1 = nullptr;                 // &7 Помощь
+    QAction* N20 = nullptr;                 //   &1 Справка
+    QAction* HelpAboutItem = nullptr;       //   &2 Информация
+    QAction* N27 = nullptr;                 //   Удаление строки
 
-    // --- tool bar and status line ---
+    // --- tool bar (its hint as the tip) and status line ---
     QFrame* SpeedPanel = nullptr;
-    QToolButton *SpeedButton13 = nullptr, *OpenBtn = nullptr, *SaveBtn = nullptr, *SpeedButton1 = nullptr,
-                *SpeedButton7 = nullptr, *SpeedButton6 = nullptr, *SpeedButton11 = nullptr, *CutBtn = nullptr,
-                *CopyBtn = nullptr, *PasteBtn = nullptr, *SpeedButton14 = nullptr, *SpeedButton2 = nullptr,
-                *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton9 = nullptr,
-                *SpeedButton10 = nullptr, *SpeedButton12 = nullptr, *SpeedButton15 = nullptr,
-                *SpeedButton16 = nullptr, *SpeedBtnBold = nullptr, *SpeedBtnItalic = nullptr,
-                *SpeedBtnUn = nullptr, *SpeedButton3 = nullptr, *SpeedButton8 = nullptr, *ExitBtn = nullptr;
+    QToolButton* SpeedButton13 = nullptr;   // Новый
+    QToolButton* OpenBtn = nullptr;         // Открыть
+    QToolButton* SaveBtn = nullptr;         // Сохранить
+    QToolButton* SpeedButton1 = nullptr;    // Печать
+    QToolButton* SpeedButton7 = nullptr;    // Выделить все
+    QToolButton* SpeedButton6 = nullptr;    // Шрифт
+    QToolButton* SpeedButton11 = nullptr;   // Цвет фона
+    QToolButton* CutBtn = nullptr;          // Вырезать
+    QToolButton* CopyBtn = nullptr;         // Копировать
+    QToolButton* PasteBtn = nullptr;        // Вставить
+    QToolButton* SpeedButton14 = nullptr;   // Не создавать BAK файл
+    QToolButton* SpeedButton2 = nullptr;    // Найти
+    QToolButton* SpeedButton4 = nullptr;    // Найти еще раз
+    QToolButton* SpeedButton5 = nullptr;    // Заменить
+    QToolButton* SpeedButton9 = nullptr;    // Ассемблировать
+    QToolButton* SpeedButton10 = nullptr;   // Линковать
+    QToolButton* SpeedButton12 = nullptr;   // Запуск на выполнение
+    QToolButton* SpeedButton15 = nullptr;   // DOS символы
+    QToolButton* SpeedButton16 = nullptr;   // KOI8 символы
+    QToolButton* SpeedBtnBold = nullptr;    // Полужирный
+    QToolButton* SpeedBtnItalic = nullptr;  // Наклонный
+    QToolButton* SpeedBtnUn = nullptr;      // Подчеркнутый
+    QToolButton* SpeedButton3 = nullptr;    // Фиксированный шрифт
+    QToolButton* SpeedButton8 = nullptr;    // Закрыть окно
+    QToolButton* ExitBtn = nullptr;         // Выход
     QFrame* Panel1 = nullptr;
     QLabel* StatusLine = nullptr;
 
@@ -83,25 +139,25 @@ public:
     void AboutBoxCr();
     void AppHint();
 
-    void WindowCascadeItemClick();
-    void WindowTileItemClick();
-    void WindowArrangeItemClick();
-    void WindowMinimizeItemClick();
-    void HelpAboutItemClick();
-    void N20Click();
+    void WindowCascadeItemClick();        // &Каскад
+    void WindowTileItemClick();           // &Черепица
+    void WindowArrangeItemClick();        // &Аранжировать значки
+    void WindowMinimizeItemClick();       // &Минимизировать все
+    void HelpAboutItemClick();            // &2 Информация
+    void N20Click();                      // &1 Справка
     void SpeedPanelClick();
 
     // Files.
-    void FileNewItemClick();
-    void FileOpenItemClick();
+    void FileNewItemClick();              // &1 Новый, button Новый
+    void FileOpenItemClick();             // &2 Открыть, button Открыть
     TMDIChild* OpenDocumentWindow(const std::string& fileName);
     TMDIChild* NewDocumentWindow();
-    void FileSaveItemClick();
-    void FileSaveAsItemClick();
-    void FileCloseItemClick();
+    void FileSaveItemClick();             // &5 Сохранить, button Сохранить
+    void FileSaveAsItemClick();           // &6 Записать как...
+    void FileCloseItemClick();            // &4 Закрыть
     void FileCloseWinees(bool& ok, TMDIChild* child);
-    void SpeedButton8Click();
-    void FileExitItemClick();
+    void SpeedButton8Click();             // button Закрыть окно
+    void FileExitItemClick();             // &0 Выход, button Выход
     bool FileCloseQuery();
     void MakeBak(const std::string& fileName);
     void WriteDocumentFile(TMDIChild* document, const std::string& fileName);
@@ -111,81 +167,81 @@ public:
     bool SaveAs(TMDIChild* target);
 
     // Editing.
-    void N12Click();
-    void Redo1Click();
-    void CutItemClick();
-    void CopyItemClick();
-    void PasteItemClick();
-    void CutBtnClick();
-    void CopyBtnClick();
-    void PasteBtnClick();
-    void N4Click();
-    void SpeedButton7Click();
-    void N23Click();
-    void N24Click();
-    void N22Click();
-    void SpeedBtnBoldClick();
-    void SpeedBtnItalicClick();
-    void SpeedBtnUnClick();
-    void N9Click();
-    void SpeedButton3Click();
-    void N11Click();
-    void N36Click();
-    void N27Click();
+    void N12Click();                      // &1 Отменить
+    void Redo1Click();                    // &2 Вернуть
+    void CutItemClick();                  // &3 Вырезать
+    void CopyItemClick();                 // &4 Копировать
+    void PasteItemClick();                // &5 Вставить
+    void CutBtnClick();                   // button Вырезать
+    void CopyBtnClick();                  // button Копировать
+    void PasteBtnClick();                 // button Вставить
+    void N4Click();                       // &6 Выделить все
+    void SpeedButton7Click();             // button Выделить все
+    void N23Click();                      // &Полужирный
+    void N24Click();                      // &Наклонный
+    void N22Click();                      // Под&черкнутый
+    void SpeedBtnBoldClick();             // button Полужирный
+    void SpeedBtnItalicClick();           // button Наклонный
+    void SpeedBtnUnClick();               // button Подчеркнутый
+    void N9Click();                       // &Фиксированный шрифт
+    void SpeedButton3Click();             // button Фиксированный шрифт
+    void N11Click();                      // &8 Автоотступ
+    void N36Click();                      // Ввод псевдогра&фики
+    void N27Click();                      // Удаление строки
 
     // Find and replace.
-    void Search1Click();
-    void SearchAgain2Click();
-    void Replace2Click();
+    void Search1Click();                  // &1 Найти
+    void SearchAgain2Click();             // &2 Найти еще раз
+    void Replace2Click();                 // &3 Найти и заменить
     void Find();
     void Replace(bool all);
-    void SpeedButton2Click();
-    void SpeedButton4Click();
-    void SpeedButton5Click();
+    void SpeedButton2Click();             // button Найти
+    void SpeedButton4Click();             // button Найти еще раз
+    void SpeedButton5Click();             // button Заменить
     // The dialogs' texts and options, kept for the whole run.
     ui::FindRequest FindDialog1, ReplaceDialog1;
 
     // Fonts, colours, the ".BAK" switch, printing.
-    void Fonts1Click();
-    void N18Click();
-    void BAK1Click();
-    void SpeedButton14Click();
-    void SpeedButton6Click();
-    void SpeedButton11Click();
-    void N7Click();
-    void SpeedButton1Click();
-    void N3Click();
-    void N8Click();
+    void Fonts1Click();                   // &Шрифт...
+    void N18Click();                      // &Цвет фона
+    void BAK1Click();                     // &7 Не создавать BAK файл
+    void SpeedButton14Click();            // button Не создавать BAK файл
+    void SpeedButton6Click();             // button Шрифт
+    void SpeedButton11Click();            // button Цвет фона
+    void N7Click();                       // &7 Печать
+    void SpeedButton1Click();             // button Печать
+    void N3Click();                       // &8 Свойства принтера
+    void N8Click();                       // &9 Шрифт принтера
     // The font dialog's font object, shared by the document font and the printer font commands.
     ui::FontChoice FontDialog1;
 
     // Build tools (their bodies live with the build settings dialog).
     std::string BuildFileName(const std::string& ext);
     void StartBuildTool(const std::string& command, const std::string& fileName);
-    void SpeedButton9Click();
+    void SpeedButton9Click();             // &1 Ассемблирование, button Ассемблировать
     void FileAssembWinees(bool& ok, TMDIChild* child);
-    void SpeedButton10Click();
-    void SpeedButton12Click();
-    void N19Click();
-    void DOS1Click();
-    void lst1Click();
-    void N161Click();
+    void SpeedButton10Click();            // &2 Линкование, button Линковать
+    void SpeedButton12Click();            // button Запуск на выполнение
+    void N19Click();                      // &3 Запуск на выполнение
+    void DOS1Click();                     // &4 Выполнить файл
+    void lst1Click();                     // &6 Загружать файл .lst
+    void N161Click();                     // &5 Рабочие установки
     void OpenListingWindow(const std::string& name);
 
     // The calculator.
-    void N26Click();
+    void N26Click();                      // &7 Калькулятор
 
     // The search tool.
-    void N28Click();
+    void N28Click();                      // &4 Поиск в файлах
     void WMSearchToolHere();
     void WMLoadFoundFile();
     void WMSearchToolClosed();
 
     // Views.
-    void SpeedButton15Click();
-    void SpeedButton16Click();
-    void OEM1Click();
-    void Ansi1Click();
+    void SpeedButton15Click();            // button DOS символы
+    void SpeedButton16Click();            // button KOI8 символы
+    void OEM1Click();                     // DOS - Символы
+    void Ansi1Click();                    // KOI8 - Символы
 
     // Settings.
     void ResolveIniFileName();

@@ -3,6 +3,7 @@
 // changes nothing (Qt checks), so an idle editor does not repaint.
 #include "editor/ChildWin.h"
 #include "editor/Mainwi.h"
+#include "editor/MainwiCommands.h"
 #include "editor/MainwiState.h"
 #include "editor/memo/VelmoMemo.h"
 
@@ -57,57 +58,26 @@ void TMainFormVelmora16::UpdateMenuItems()
     TMDIChild* active = documents ? ActiveMDIChild() : nullptr;
     if (active) active->Timer1Timer();
 
-    // Step 4: enabling.
-    const bool selection = active && !active->Memo1->SelText().empty();
-    auto buildRule = [&](const std::string& program) {
-        return !program.empty() && documents && CurExt == Mainwi::AsmExt;
-    };
-    FileCloseItem->setEnabled(documents);
-    N12->setEnabled(documents && CanUndo);
-    Redo1->setEnabled(documents && CanRedo);
-    N14->setEnabled(buildRule(Mainwi::AsmProgram));
-    N16->setEnabled(buildRule(Mainwi::LinkProgram));
-    SpeedButton9->setEnabled(buildRule(Mainwi::AsmProgram));
-    SpeedButton10->setEnabled(buildRule(Mainwi::LinkProgram));
-    SpeedButton12->setEnabled(buildRule(Mainwi::RunProgram));
-    N19->setEnabled(buildRule(Mainwi::RunProgram));
-    N36->setEnabled(documents && TerminalFont);
+    // Step 4: enabling, by each control's rule in the command table.
+    MainwiCommands::Facts facts;
+    facts.documents = n;
+    facts.selection = active && !active->Memo1->SelText().empty();
+    facts.clipboardText = ClipHasText;
+    facts.canUndo = CanUndo;
+    facts.canRedo = CanRedo;
+    facts.terminalFont = TerminalFont;
+    facts.assemblerFile = CurExt == Mainwi::AsmExt;
+    facts.assemblerSet = !Mainwi::AsmProgram.empty();
+    facts.linkerSet = !Mainwi::LinkProgram.empty();
+    facts.runProgramSet = !Mainwi::RunProgram.empty();
+    facts.searchToolAbsent = Mainwi::SearchToolAbsent;
+    facts.findAgain = SearchAgain2->isEnabled();
+    using MainwiCommands::Enabling;
+    auto ruled = [](Enabling rule) { return rule != Enabling::Own && rule != Enabling::Views; };
+    for (const MainwiCommands::MenuRow& m : MainwiCommands::Menus())
+        for (const MainwiCommands::ItemRow& r : m.items)
+            if (ruled(r.enabling)) (this->*r.item)->setEnabled(IsEnabled(r.enabling, facts));
+    for (const MainwiCommands::ButtonRow& b : MainwiCommands::Buttons())
+        if (ruled(b.enabling)) (this->*b.button)->setEnabled(IsEnabled(b.enabling, facts));
     if (!N36->isEnabled()) N36->setChecked(false);
-    SpeedButton3->setEnabled(documents);
-    SpeedBtnBold->setEnabled(documents);
-    SpeedBtnItalic->setEnabled(documents);
-    SpeedBtnUn->setEnabled(documents);
-    FileSaveItem->setEnabled(documents);
-    FileSaveAsItem->setEnabled(documents);
-    CutItem->setEnabled(documents && selection);
-    CopyItem->setEnabled(documents && selection);
-    PasteItem->setEnabled(documents && ClipHasText);
-    SaveBtn->setEnabled(documents);
-    CutBtn->setEnabled(documents && selection);
-    Search1->setEnabled(documents);
-    Replace2->setEnabled(documents);
-    Fonts1->setEnabled(documents);
-    CopyBtn->setEnabled(documents && selection);
-    N28->setEnabled(Mainwi::SearchToolAbsent);
-    N4->setEnabled(documents);
-    N7->setEnabled(documents);
-    N18->setEnabled(documents);
-    N11->setEnabled(documents);
-    N9->setEnabled(documents);
-    N22->setEnabled(documents);
-    N23->setEnabled(documents);
-    N24->setEnabled(documents);
-    PasteBtn->setEnabled(documents && ClipHasText);
-    WindowCascadeItem->setEnabled(n >= 2);
-    WindowTileItem->setEnabled(n >= 2);
-    WindowArrangeItem->setEnabled(documents);
-    WindowMinimizeItem->setEnabled(documents);
-    SpeedButton1->setEnabled(documents);
-    SpeedButton11->setEnabled(documents);
-    SpeedButton2->setEnabled(documents);
-    SpeedButton4->setEnabled(SearchAgain2->isEnabled());
-    SpeedButton5->setEnabled(documents);
-    SpeedButton6->setEnabled(documents);
-    SpeedButton7->setEnabled(documents);
-    SpeedButton8->setEnabled(documents);
 }

@@ -19,8 +19,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QToolButton>
 
 namespace {
 
@@ -39,33 +37,6 @@ std::string WithLeadingDot(std::string_view ext)
 }
 
 } // namespace MainwiBuild
-
-void BindBuildCommands(TMainFormVelmora16& frame)
-{
-    TMainFormVelmora16* f = &frame;
-    auto bind = [f](QAction* a, void (TMainFormVelmora16::*handler)()) {
-        QObject::connect(a, &QAction::triggered, f, [f, a, handler] {
-            // A menu item's check mark is its command's to set: undo Qt's own toggle first.
-            if (a->isCheckable()) {
-                QSignalBlocker block(a);
-                a->setChecked(!a->isChecked());
-            }
-            ui::RunCommand([&] { (f->*handler)(); });
-        });
-    };
-    auto bindButton = [f](QToolButton* b, void (TMainFormVelmora16::*handler)()) {
-        QObject::connect(b, &QToolButton::clicked, f, [f, handler] { ui::RunCommand([&] { (f->*handler)(); }); });
-    };
-    bind(f->N14, &TMainFormVelmora16::SpeedButton9Click);
-    bindButton(f->SpeedButton9, &TMainFormVelmora16::SpeedButton9Click);
-    bind(f->N16, &TMainFormVelmora16::SpeedButton10Click);
-    bindButton(f->SpeedButton10, &TMainFormVelmora16::SpeedButton10Click);
-    bind(f->N19, &TMainFormVelmora16::N19Click);
-    bindButton(f->SpeedButton12, &TMainFormVelmora16::SpeedButton12Click);
-    bind(f->DOS1, &TMainFormVelmora16::DOS1Click);
-    bind(f->N15, &TMainFormVelmora16::N161Click);
-    bind(f->lst1, &TMainFormVelmora16::lst1Click);
-}
 
 std::string TMainFormVelmora16::BuildFileName(const std::string& ext)
 {

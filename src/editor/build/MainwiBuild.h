@@ -1,12 +1,9 @@
 #pragma once
 // The frame's build commands: assemble, link, run, execute a file, the listing switch and the build
-// settings. Their handlers are frame methods; this connects them to the menu items and tool buttons.
+// settings. Their handlers are frame methods, bound from the frame's command table; this holds their
+// helpers.
 #include <string>
 #include <string_view>
-
-class TMainFormVelmora16;
-
-void BindBuildCommands(TMainFormVelmora16& frame);
 
 namespace MainwiBuild {
 
