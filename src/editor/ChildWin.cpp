@@ -26,19 +26,11 @@
 
 namespace ChildWin {
 
-std::string UpperExt(const std::string& name)
-{
-    std::string ext = DosFiles::ExtractFileExt(name);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return ext;
-}
+std::string UpperExt(const std::string& name) { return CodePages::LatinUpper(DosFiles::ExtractFileExt(name)); }
 
 } // namespace ChildWin
 
-namespace {
-const char* const kUntitled = "Untitled";
-}
+using ChildWin::kUntitled;
 
 TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
 {

@@ -34,6 +34,9 @@ inline void ResetState()
     AsmExtCopy.clear();
 }
 
+// The caption of a document that has no file yet.
+inline constexpr char kUntitled[] = "Untitled";
+
 // The extension of a name, dot included, from its last "." after the last "/"; Latin letters upper-cased.
 std::string UpperExt(const std::string& name);
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kUntitled = "Untitled";
+using ChildWin::kUntitled;
 
 // "*" and the assembler extension with its Latin capitals lower-cased.
 std::string WorkingFilesPattern()

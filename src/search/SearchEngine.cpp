@@ -110,13 +110,7 @@ std::string DirPrefix(std::string_view dir)
     return d;
 }
 
-std::string UpperLatin(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
+std::string UpperLatin(std::string_view s) { return CodePages::LatinUpper(s); }
 
 void AddSubdirs(std::vector<std::string>& dirs, std::string_view dir)
 {

@@ -240,6 +240,13 @@ std::string Ansi(std::string_view utf8)
 unsigned char AnsiUpperChar(unsigned char c) { return kAnsiUpper[c]; }
 unsigned char AnsiLowerChar(unsigned char c) { return kAnsiLower[c]; }
 
+std::string LatinUpper(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out) c = char(LatinUpperChar(static_cast<unsigned char>(c)));
+    return out;
+}
+
 std::string AnsiUpper(std::string_view s)
 {
     std::string out(s);

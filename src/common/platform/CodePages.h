@@ -30,6 +30,13 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 // A text of the programs' own, written in UTF-8 in the source, as the Windows-1251 bytes it stands for.
 std::string Ansi(std::string_view utf8);
 
+// The Latin letters alone, every other byte unchanged.
+constexpr unsigned char LatinUpperChar(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+std::string LatinUpper(std::string_view s);
+
 unsigned char AnsiUpperChar(unsigned char c);
 unsigned char AnsiLowerChar(unsigned char c);
 std::string AnsiUpper(std::string_view s);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kUntitled = "Untitled";
+using ChildWin::kUntitled;
 constexpr std::size_t kValueLimit = 255;
 
 } // namespace

@@ -1,13 +1,15 @@
 // Searching: within one paragraph at a time, letter case folded for the Latin letters only.
 #include "editor/memo/TextModel.h"
 
+#include "common/platform/CodePages.h"
+
 #include <array>
 #include <cstring>
 
 namespace memo {
 namespace {
 
-unsigned char FoldLatin(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+using CodePages::LatinUpperChar;
 
 class Finder {
 public:
@@ -15,7 +17,7 @@ public:
     {
         pat_.assign(pattern);
         if (!matchCase_)
-            for (char& c : pat_) c = static_cast<char>(FoldLatin(static_cast<unsigned char>(c)));
+            for (char& c : pat_) c = static_cast<char>(LatinUpperChar(static_cast<unsigned char>(c)));
         const std::size_t m = pat_.size();
         skip_.fill(m);
         for (std::size_t i = 0; i + 1 < m; ++i) {
@@ -40,9 +42,9 @@ public:
         const unsigned char last = p[m - 1];
         for (std::size_t i = from; i + m <= hay.size();) {
             const unsigned char c = h[i + m - 1];
-            if (FoldLatin(c) == last) {
+            if (LatinUpperChar(c) == last) {
                 std::size_t k = 0;
-                while (k + 1 < m && FoldLatin(h[i + k]) == p[k]) ++k;
+                while (k + 1 < m && LatinUpperChar(h[i + k]) == p[k]) ++k;
                 if (k + 1 == m) return i;
             }
             i += skip_[c];

@@ -82,6 +82,8 @@ TEST(CodePages, LetterCaseByWindows1251Rules)
     };
     for (auto c : cases) EXPECT_EQ(CodePages::AnsiUpper(c.in), c.upper) << c.in;
     EXPECT_EQ(CodePages::AnsiLower("\xC0\xDF\xA8Q"), "\xE0\xFF\xB8q");
+    // Latin alone: the bytes next to a..z and every Cyrillic letter stay.
+    EXPECT_EQ(CodePages::LatinUpper("`az{AZ@[\xE0\xFF\xB8\xB5"), "`AZ{AZ@[\xE0\xFF\xB8\xB5");
     EXPECT_EQ(CodePages::lstrcmpi("\xCF\xF0\xE8", "\xEF\xD0\xC8"), 0);
     EXPECT_LT(CodePages::lstrcmpi("abc", "abd"), 0);
     EXPECT_GT(CodePages::lstrcmpi("abcd", "ABC"), 0);
