@@ -257,21 +257,16 @@ void TMainFormVelmora16::FillWindowMenu()
 
 QPrinter& TMainFormVelmora16::Printer() { return *printer_; }
 
-namespace {
-// The frame lost the focus to a modal dialog of its own: its return is no new activation.
-bool g_lostToModal = false;
-} // namespace
-
 void TMainFormVelmora16::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() != QEvent::ActivationChange) return;
     if (!isActiveWindow()) {
-        g_lostToModal = QApplication::activeModalWidget() != nullptr;
+        Mainwi::LostToModal = QApplication::activeModalWidget() != nullptr;
         return;
     }
-    const bool back = g_lostToModal;
-    g_lostToModal = false;
+    const bool back = Mainwi::LostToModal;
+    Mainwi::LostToModal = false;
     if (!back) ui::RunCommand([this] { AboutBoxCr(); });
 }
 

@@ -27,6 +27,8 @@ inline std::uint32_t BackColor = 0;  // Windows colour value: 0x00BBGGRR
 inline std::uint32_t FontColor = 0;
 inline std::int32_t CalcValue = 0;
 inline bool SearchToolAbsent = true;
+// The frame lost the focus to a modal dialog of its own: its return is no new activation.
+inline bool LostToModal = false;
 
 // The build settings.
 inline std::string AsmProgram;
@@ -49,7 +51,7 @@ inline THexCalc* HexCalc = nullptr;
 // Puts every value back to its start value (for tests); the form variables are left alone.
 inline void ResetState()
 {
-    NoBak = DosShown = Koi8Shown = PrnFontSet = Activated = ClosingAll = false;
+    NoBak = DosShown = Koi8Shown = PrnFontSet = Activated = ClosingAll = LostToModal = false;
     PrnFont = nullptr;
     CloseIndex = 0;
     IniFileName.clear();
