@@ -43,7 +43,7 @@ bool RunFileDialog(QWidget* parent, FileDialogRequest& r, bool save)
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setFileMode(save || !r.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters = NameFilters(r.filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);

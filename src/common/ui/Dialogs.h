@@ -30,6 +30,7 @@ struct FileDialogRequest {
     QString fileName;     // in: the preset name; out: the chosen one
     QString defaultExt;   // without the dot
     QString initialDir;
+    bool fileMustExist = true;  // an open dialog refuses a name that does not exist
 };
 
 struct FontChoice {
