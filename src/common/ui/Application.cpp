@@ -5,6 +5,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QStatusTipEvent>
 #include <QWidget>
 
@@ -12,6 +15,11 @@ namespace ui {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Both programs speak only Russian, so Qt's own dialogs do too, whatever the user's locale.
+    auto* qtRussian = new QTranslator(this);
+    if (qtRussian->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtRussian);
     // The queue has run empty when the dispatcher is about to wait for the next event.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::OnAboutToBlock);

@@ -6,7 +6,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +56,64 @@ TEST(Dialogs, OpenDialogTakesAMissingNameUnlessTheFileMustExist)
             EXPECT_EQ(r.fileName, missing);
         }
     }
+}
+
+struct BoxSeen {
+    QString title;
+    QStringList buttons;
+};
+
+TEST(Dialogs, SystemBoxesSpeakRussianTheClassLibrarysDialogEnglish)
+{
+    struct Row {
+        bool classLibrary;
+        const char* press;
+        int result;
+        const char* title;
+        QStringList buttons;
+    } rows[] = {
+        {false, "&Нет", ui::IDNO, "Внимание !", {"&Да", "&Нет", "Отмена"}},
+        {false, "Отмена", ui::IDCANCEL, "Внимание !", {"&Да", "&Нет", "Отмена"}},
+        {true, "&Yes", ui::IDYES, "Warning", {"&Yes", "&No", "&Cancel"}},
+        {true, "&Cancel", ui::IDCANCEL, "Warning", {"&Yes", "&No", "&Cancel"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.press);
+        auto seen = std::make_shared<BoxSeen>();
+        QTimer::singleShot(0, [seen, press = QString::fromUtf8(row.press)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen->title = box->windowTitle();
+            QAbstractButton* target = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                seen->buttons << b->text();
+                if (b->text() == press) target = b;
+            }
+            if (target)
+                target->click();
+            else
+                box->reject();
+        });
+        const QString text = QStringLiteral("Текст в файле без имени нельзя ассемблировать. Выбрать имя и сохранить?");
+        const unsigned flags = ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION;
+        const int result = row.classLibrary ? ui::Dialogs().MessageDlg(nullptr, text, flags)
+                                            : ui::Dialogs().MessageBox(nullptr, text, QStringLiteral("Внимание !"), flags);
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(seen->title, QString::fromUtf8(row.title));
+        QStringList sorted = seen->buttons, expected = row.buttons;
+        sorted.sort();
+        expected.sort();
+        EXPECT_EQ(sorted, expected);
+    }
+}
+
+TEST(Dialogs, QtsOwnDialogsSpeakRussian)
+{
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dlg.labelText(QFileDialog::FileName), QStringLiteral("&Имя файла:"));
 }
 
 } // namespace
