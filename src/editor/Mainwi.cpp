@@ -3,6 +3,7 @@
 #include "common/platform/WinExec.h"
 #include "common/ui/Application.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/MdiWindows.h"
 #include "common/ui/MenuShortcuts.h"
 #include "editor/Aboutv16.h"
 #include "editor/ChildWin.h"
@@ -391,7 +392,7 @@ void TMainFormVelmora16::FormDestroy()
 int TMainFormVelmora16::MDIChildCount() const { return int(mdiArea_->subWindowList().size()); }
 
 void TMainFormVelmora16::WindowCascadeItemClick() { mdiArea_->cascadeSubWindows(); }
-void TMainFormVelmora16::WindowTileItemClick() { mdiArea_->tileSubWindows(); }
+void TMainFormVelmora16::WindowTileItemClick() { ui::TileHorizontally(mdiArea_); }
 
 void TMainFormVelmora16::WindowArrangeItemClick()
 {
