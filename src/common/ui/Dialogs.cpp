@@ -3,15 +3,16 @@
 #include "common/ui/Application.h"
 #include "common/ui/FindDialog.h"
 #include "common/ui/FontDialog.h"
+#include "common/ui/PrinterSetupDialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace ui {
@@ -160,7 +161,7 @@ public:
 
     bool PrinterSetup(QWidget* parent, QPrinter& printer) override
     {
-        QPageSetupDialog dlg(&printer, parent);
+        PrinterSetupDialog dlg(printer, QPrinterInfo::availablePrinterNames(), parent);
         return dlg.exec() == QDialog::Accepted;
     }
 

@@ -1,13 +1,16 @@
 // The real dialogs of the dialog service, driven on the offscreen platform.
 #include "common/ui/Dialogs.h"
+#include "common/ui/PrinterSetupDialog.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -114,6 +117,32 @@ TEST(Dialogs, QtsOwnDialogsSpeakRussian)
     QFileDialog dlg;
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(dlg.labelText(QFileDialog::FileName), QStringLiteral("&Имя файла:"));
+}
+
+TEST(Dialogs, PrinterSetupChoosesThePrinter)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QStringList installed{QStringLiteral("Laser"), QStringLiteral("Ink")};
+    {
+        ui::PrinterSetupDialog dlg(printer, installed);
+        QStringList listed;
+        for (int i = 0; i < dlg.Printers()->count(); ++i) listed << dlg.Printers()->itemText(i);
+        EXPECT_EQ(listed, QStringList({QStringLiteral("Laser"), QStringLiteral("Ink"), QStringLiteral("Печать в файл (PDF)")}));
+        EXPECT_EQ(dlg.Printers()->currentIndex(), 2);  // the current printer: the PDF file
+        dlg.Printers()->setCurrentIndex(1);
+        dlg.reject();
+        EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);  // cancelled: nothing changes
+    }
+    // Qt takes a printer name only when that printer is installed, which no test machine has: here the
+    // choice is read, and the PDF file chosen back.
+    ui::PrinterSetupDialog dlg(printer, installed);
+    dlg.Printers()->setCurrentIndex(1);
+    EXPECT_EQ(dlg.Chosen(), QStringLiteral("Ink"));
+    dlg.Printers()->setCurrentIndex(2);
+    EXPECT_EQ(dlg.Chosen(), QString());
+    dlg.accept();
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
 }
 
 } // namespace
