@@ -8,7 +8,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QScreen>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QWidget>
 
 namespace ui {
@@ -98,6 +100,15 @@ void SetHint(QAction* action, const QString& hint)
     auto [tip, status] = SplitHint(hint);
     action->setToolTip(tip);
     action->setStatusTip(status);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The geometry of a window is its client area; the frame the window manager adds goes round it.
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry()));
 }
 
 } // namespace ui
