@@ -18,6 +18,7 @@ namespace ui {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Both programs speak only Russian, so Qt's own dialogs do too, whatever the user's locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto* qtRussian = new QTranslator(this);
     if (qtRussian->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -25,7 +25,8 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, const QStringList& pri
 
     auto* group = new QGroupBox(QStringLiteral("Принтер"));
     auto* form = new QFormLayout(group);
-    form->addRow(QStringLiteral("&Имя:"), printers_);
+    form->addRow(QStringLiteral("&Название:"), printers_);
+    printers_->setMinimumWidth(240);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QPushButton* page = buttons->addButton(QStringLiteral("&Страница..."), QDialogButtonBox::ActionRole);
