@@ -46,6 +46,24 @@ echo "first document: text $text, white $white"
 above "$text" 0.03 || fail "no dark text in the first document"
 above "$white" 0.99 || fail "the first document's background is not white"
 
+# The maximised document's system menu, at the left end of the menu bar: Russian, closing with Ctrl+F4.
+read -r left top < <(xwininfo -id "$ed" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+xdotool mousemove $((left + 10)) $((top + 9)) click 1
+menu=""
+for _ in $(seq 1 30); do
+  for c in $(xwininfo -root -children | awk '/"Velmora16": \(/ && $0 !~ / 1x1\+/ {print $1}'); do
+    xwininfo -id "$c" 2>/dev/null | grep -q IsViewable && menu=$c
+  done
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || fail "the document's system menu did not open"
+sleep 0.5
+xwd -id "$menu" -silent | convert xwd:- "$WORK/ru_system_menu.png"
+xdotool key --clearmodifiers Escape
+sleep 0.5
+xdotool mousemove 640 900
+
 # Ctrl+N: the ".BAK" switch, stored at once.
 keys "$ed" ctrl+Cyrillic_te
 wait_until 10 sh -c "iconv -f CP1251 -t UTF-8 '$ini' 2>/dev/null | tr -d '\r' | grep -qx 'Не создавать .BAK файл=1'" \
