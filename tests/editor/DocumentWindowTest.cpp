@@ -4,6 +4,7 @@
 #include "editor/memo/VelmoMemo.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
@@ -26,6 +27,23 @@ TEST_F(DocumentWindowTest, RestoredAndCascadedWindowsHaveTheFormsSize)
     Item("WindowCascadeItem")->trigger();
     Settle();
     for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList()) EXPECT_EQ(w->size(), QSize(435, 300));
+}
+
+TEST_F(DocumentWindowTest, RestoredWindowShowsTheWholeStatusLineBesideTheModifiedMark)
+{
+    Frame().resize(1000, 800);
+    Frame().show();
+    Item("FileNewItem")->trigger();
+    TMDIChild* child = Frame().ActiveMDIChild();
+    child->SubWindow()->showNormal();
+    child->Memo1->SetSelText(std::string(32, 'x'));
+    Settle();
+    ASSERT_EQ(child->StatusBar1->text(), QStringLiteral("Курсор: 1 : 33    Строк: 1        Размер текста: 32  байт"));
+    EXPECT_EQ(child->Panel2->text(), QStringLiteral("*"));
+    const int textRight = child->StatusBar1->contentsRect().left() +
+                          QFontMetrics(child->StatusBar1->font()).horizontalAdvance(child->StatusBar1->text());
+    EXPECT_LT(textRight, child->Panel2->geometry().left());
+    EXPECT_TRUE(child->Panel2->autoFillBackground());  // a longer text runs under the mark, not through it
 }
 
 TEST_F(DocumentWindowTest, SystemMenuSpeaksRussianAndClosesWithCtrlF4)
