@@ -118,6 +118,11 @@ title_is "$ed" "Текстовый редактор Velmora16" || fail "after ti
 # Ctrl+S: printer setup with the choice of printer; Ctrl+P: the print dialog; the background colour.
 keys "$ed" ctrl+Cyrillic_yeru
 dialog "^Настройка печати$" ru_printer_setup >/dev/null
+# Its page button: Qt's page setup of the chosen printer.
+xdotool key --clearmodifiers alt+Cyrillic_es
+dialog "траниц" ru_page_setup >/dev/null
+xdotool key --clearmodifiers Escape
+sleep 0.5
 xdotool key --clearmodifiers Escape
 gone "^Настройка печати$" || fail "printer setup stayed"
 keys "$ed" ctrl+Cyrillic_ze
