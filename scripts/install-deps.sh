@@ -2,10 +2,10 @@
 # Installs the Debian packages the build, the tests and the screenshots need; quick when all are present.
 set -euo pipefail
 pkgs=(
-  build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool x11-apps x11-utils imagemagick poppler-utils
+  xvfb openbox xdotool x11-apps x11-utils x11-xkb-utils imagemagick poppler-utils
   fonts-dejavu-core fonts-liberation
 )
 missing=()

@@ -4,6 +4,7 @@
 #include "common/platform/DosNames.h"
 #include "common/ui/Application.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/MdiWindows.h"
 #include "common/ui/Text.h"
 #include "editor/Mainwi.h"
 #include "editor/KeyMaps.h"
@@ -32,11 +33,20 @@ std::string UpperExt(const std::string& name) { return CodePages::LatinUpper(Dos
 
 using ChildWin::kUntitled;
 
+namespace {
+
+// The document window's frame: the form's design size, 435 x 300, when restored or cascaded.
+class DocumentFrame : public QMdiSubWindow {
+public:
+    QSize sizeHint() const override { return {435, 300}; }
+};
+
+} // namespace
+
 TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("MDIChild"));
     setFont(ui::ProgramFont(QStringLiteral("System"), -13));
-    resize(435, 300);
 
     Memo1 = new TVelmoMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -67,6 +77,8 @@ TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
     Panel2->setFixedWidth(31);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->setAlignment(Qt::AlignCenter);
+    // A status text too long for the line runs under the mark, never through it.
+    Panel2->setAutoFillBackground(true);
     sl->addWidget(Panel2);
     pl->addWidget(StatusBar1);
 
@@ -76,7 +88,11 @@ TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
     layout->addWidget(Memo1, 1);
     layout->addWidget(Panel1);
 
-    sub_ = owner->MdiArea()->addSubWindow(this);
+    sub_ = new DocumentFrame;
+    sub_->setWidget(this);
+    owner->MdiArea()->addSubWindow(sub_);
+    sub_->resize(sub_->sizeHint());
+    ui::UseChildCloseKey(sub_);
     sub_->setAttribute(Qt::WA_DeleteOnClose);
     sub_->setWindowIcon(ToolGlyphs::DocumentIcon());
     sub_->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "common/ui/Application.h"
 #include "common/ui/Commands.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/MdiWindows.h"
 #include "common/ui/MenuShortcuts.h"
 #include "editor/Aboutv16.h"
 #include "editor/ChildWin.h"
@@ -206,7 +207,7 @@ void TMainFormVelmora16::FormDestroy()
 int TMainFormVelmora16::MDIChildCount() const { return int(mdiArea_->subWindowList().size()); }
 
 void TMainFormVelmora16::WindowCascadeItemClick() { mdiArea_->cascadeSubWindows(); }
-void TMainFormVelmora16::WindowTileItemClick() { mdiArea_->tileSubWindows(); }
+void TMainFormVelmora16::WindowTileItemClick() { ui::TileHorizontally(mdiArea_); }
 
 void TMainFormVelmora16::WindowArrangeItemClick()
 {

@@ -79,6 +79,8 @@ void TMainFormVelmora16::FileOpenItemClick()
 {
     OpenDialog.title = QStringLiteral("Открыть файл");
     OpenDialog.defaultExt = QStringLiteral("txt");
+    // Any name is taken; one that cannot be opened fails in the load.
+    OpenDialog.fileMustExist = false;
     OpenDialog.filter = ui::FromAnsi(WorkingFilesFilter());
     if (!ui::Dialogs().OpenFile(this, OpenDialog)) return;
     OpenDocumentWindow(ui::ToAnsi(OpenDialog.fileName));

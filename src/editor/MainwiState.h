@@ -23,7 +23,8 @@ inline ui::FontChoice* PrnFont = nullptr;  // the font dialog's own font object,
 inline std::uint16_t CloseIndex = 0;
 inline bool ClosingAll = false;
 inline std::string IniFileName;
-inline std::uint32_t BackColor = 0;  // Windows colour value: 0x00BBGGRR
+// Windows colour values (0x00BBGGRR); they start as the platform's window colours, black on white.
+inline std::uint32_t BackColor = 0xFFFFFF;
 inline std::uint32_t FontColor = 0;
 inline std::int32_t CalcValue = 0;
 inline bool SearchToolAbsent = true;
@@ -55,7 +56,8 @@ inline void ResetState()
     PrnFont = nullptr;
     CloseIndex = 0;
     IniFileName.clear();
-    BackColor = FontColor = 0;
+    BackColor = 0xFFFFFF;
+    FontColor = 0;
     CalcValue = 0;
     SearchToolAbsent = true;
     AsmProgram.clear();

@@ -1,5 +1,6 @@
 #include "search/About16.h"
 
+#include "common/ui/Application.h"
 #include "common/ui/Fonts.h"
 
 #include <QFrame>
@@ -75,5 +76,5 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     OKButton->setGeometry(111, 314, 77, 27);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    // A dialog without an owner is centred on the screen when it is shown.
+    ui::CentreOnScreen(this);
 }

@@ -113,7 +113,7 @@ TGrep::TGrep(QWidget* parent) : QMainWindow(parent)
     new ui::MenuShortcuts(this, menuBar());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    ui::CentreOnScreen(this);
     Button1->setFocus();
     RegisterWindowMessages();
     FormCreate();

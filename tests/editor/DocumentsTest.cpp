@@ -121,6 +121,20 @@ TEST_F(DocumentsTest, MissingFileThrowsAndLeavesTheEmptyWindow)
     EXPECT_THROW(Frame().OpenDocumentWindow(dir.Path()), std::exception);
 }
 
+TEST_F(DocumentsTest, OpenTakesAMissingNameAndFailsInTheLoad)
+{
+    dialogs->AnswerFile(ui::FromAnsi(File("new.txt")));
+    Item("FileOpenItem")->trigger();
+    ASSERT_EQ(dialogs->calls.size(), 2u);
+    EXPECT_FALSE(dialogs->calls[0].file.fileMustExist);
+    EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("MessageBox"));
+    EXPECT_EQ(dialogs->calls[1].text, ui::FromAnsi("Cannot open file " + File("new.txt") + "."));
+    ASSERT_EQ(Frame().MDIChildCount(), 1);
+    EXPECT_EQ(Frame().ActiveMDIChild()->Caption(), "Untitle");
+    EXPECT_EQ(ChildWin::CurExt, ".TXT");
+    EXPECT_EQ(Frame().OpenDialog.fileName, ui::FromAnsi(File("new.txt")));
+}
+
 TEST_F(DocumentsTest, ApplyDocumentSettingsFromEmptyPartialAndFullFiles)
 {
     struct Case {
@@ -130,8 +144,9 @@ TEST_F(DocumentsTest, ApplyDocumentSettingsFromEmptyPartialAndFullFiles)
         const char* fontName;
         int fontSize;
     } cases[] = {
-        {"", false, 0, 0, "System", 10},
+        {"", false, 0xFFFFFF, 0, "System", 10},
         {"[COLORS]\r\nЦвет фона=0x00FF00\r\n", false, 0x00FF00, 0, "System", 10},
+        {"[COLORS]\r\nЦвет шрифта=255\r\n", false, 0xFFFFFF, 255, "System", 10},
         {"[NOBAK]\r\nНе создавать .BAK файл=2\r\n[COLORS]\r\nЦвет фона=0X00FF00\r\nЦвет шрифта=255\r\n"
          "[FONT]\r\nИмя шрифта=Terminal\r\nРазмер шрифта=14\r\n",
          true, 0x00FF00, 255, "Terminal", 14},

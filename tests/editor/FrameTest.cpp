@@ -15,6 +15,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QMdiArea>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -281,6 +285,37 @@ TEST_F(FrameTest, WindowCommands)
     for (QAction* a : Frame().Window1->actions())
         if (a->objectName().isEmpty() && !a->isSeparator()) listed << a->text();
     EXPECT_EQ(listed, QStringList({U("&1 Untitled"), U("&2 Untitled")}));
+}
+
+TEST_F(FrameTest, TileStacksTheWindowsEachTheFullWidth)
+{
+    Frame().resize(800, 600);
+    Frame().show();
+    for (int count = 1; count <= 3; ++count) {
+        SCOPED_TRACE(count);
+        Item("FileNewItem")->trigger();
+        Settle();
+        // The menu item needs two windows (the refresh); the tiling itself takes any number.
+        Frame().WindowTileItemClick();
+        Settle();
+        const QRect client = Frame().MdiArea()->viewport()->rect();
+        std::vector<QRect> seen;
+        for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList()) {
+            EXPECT_FALSE(w->isMaximized());
+            seen.push_back(w->geometry());
+        }
+        std::sort(seen.begin(), seen.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        ASSERT_EQ(int(seen.size()), count);
+        int top = client.top();
+        for (const QRect& r : seen) {
+            EXPECT_EQ(r.left(), client.left());
+            EXPECT_EQ(r.width(), client.width());
+            EXPECT_EQ(r.top(), top);
+            EXPECT_LE(std::abs(r.height() - client.height() / count), 1);
+            top = r.bottom() + 1;
+        }
+        EXPECT_EQ(top, client.bottom() + 1);
+    }
 }
 
 TEST_F(FrameTest, HelpStartsTheHelpViewerCommandLine)

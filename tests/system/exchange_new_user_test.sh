@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # As a new user: start the editor, Ctrl+F8 for the search tool, search a directory for a phrase, double
-# click the result, and find the file in a new document window of the editor. (The editor's documents
-# are black on black until colours are chosen, so this user chose black on white before.)
+# click the result, and find the file in a new document window of the editor.
+# There is no settings file: the new document shows black text on white.
 set -euo pipefail
 source "$SYSTEM_LIB"
 source <(sed -n '/^# ---- helpers/,/^# ---- end of helpers/p' "$(dirname "$0")/exchange_handoff_test.sh")
@@ -12,10 +12,6 @@ mkdir -p "$data/old"
 printf 'Dear friend,\r\nthe meeting is on Monday at noon.\r\nRegards\r\n' > "$data/old/meeting.txt"
 printf 'Nothing to see here.\r\n' > "$data/shopping.txt"
 listed=$(tr a-z A-Z <<<"$data")   # the list shows directories with Latin letters upper-cased
-{
-  printf '[COLORS]\r\n'
-  printf 'Цвет фона=16777215\r\nЦвет шрифта=0\r\n' | iconv -f UTF-8 -t CP1251
-} > "$VELMORA16_WINDIR/VELMO16.INI"
 cd "$scratch"
 park_pointer
 
@@ -49,7 +45,7 @@ white=$(convert "$WORK/new_user_opened.png" -crop "600x300+4+$((top + 200))" +re
           -fx 'luma > 0.9 ? 1 : 0' -format '%[fx:mean]' info:)
 echo "text $lines, below the text $below, white $white"
 awk -v v="$lines" 'BEGIN {exit !(v > 0.02)}' || fail "no text in the new document window"
-awk -v v="$below" -v w="$white" 'BEGIN {exit !(v < 0.001 && w > 0.99)}' || fail "the document area is not the chosen white"
+awk -v v="$below" -v w="$white" 'BEGIN {exit !(v < 0.001 && w > 0.99)}' || fail "the document area is not white"
 
 keys "$editor" Escape
 wait_until 15 test "$(count_of velmo16)" = 0 || fail "the editor did not end on Esc"

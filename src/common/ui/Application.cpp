@@ -5,13 +5,24 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QScreen>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QWidget>
 
 namespace ui {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Both programs speak only Russian, so Qt's own dialogs do too, whatever the user's locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto* qtRussian = new QTranslator(this);
+    if (qtRussian->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtRussian);
     // The queue has run empty when the dispatcher is about to wait for the next event.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::OnAboutToBlock);
@@ -90,6 +101,15 @@ void SetHint(QAction* action, const QString& hint)
     auto [tip, status] = SplitHint(hint);
     action->setToolTip(tip);
     action->setStatusTip(status);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The geometry of a window is its client area; the frame the window manager adds goes round it.
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry()));
 }
 
 } // namespace ui

@@ -64,4 +64,7 @@ void RunCommand(F&& f)
 void SetHint(QWidget* widget, const QString& hint);
 void SetHint(QAction* action, const QString& hint);
 
+// Places a window that is not shown yet so that its client area is centred on its screen.
+void CentreOnScreen(QWidget* window);
+
 } // namespace ui

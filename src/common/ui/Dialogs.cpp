@@ -3,19 +3,31 @@
 #include "common/ui/Application.h"
 #include "common/ui/FindDialog.h"
 #include "common/ui/FontDialog.h"
+#include "common/ui/PrinterSetupDialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace ui {
 namespace {
+
+// The class library's titles for its message dialogs, by their icon.
+QString MessageDlgTitle(unsigned flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONSTOP: return QStringLiteral("Error");
+    case MB_ICONQUESTION: return QStringLiteral("Confirm");
+    case MB_ICONINFORMATION: return QStringLiteral("Information");
+    default: return QStringLiteral("Warning");
+    }
+}
 
 QString DefaultCaption(const QString& caption)
 {
@@ -43,7 +55,7 @@ bool RunFileDialog(QWidget* parent, FileDialogRequest& r, bool save)
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setFileMode(save || !r.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters = NameFilters(r.filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
@@ -58,43 +70,60 @@ bool RunFileDialog(QWidget* parent, FileDialogRequest& r, bool save)
     return true;
 }
 
+struct ButtonLabels {
+    QString yes, no, cancel;
+};
+
+int RunMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags,
+                  const ButtonLabels& labels)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (flags & 0xF0) {
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton qt; int id; };
+    std::vector<B> buttons;
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNOCANCEL:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (auto& b : buttons) set |= b.qt;
+    box.setStandardButtons(set);
+    box.setDefaultButton(buttons.front().qt);
+    if (auto* b = box.button(QMessageBox::Yes)) b->setText(labels.yes);
+    if (auto* b = box.button(QMessageBox::No)) b->setText(labels.no);
+    if (auto* b = box.button(QMessageBox::Cancel)) b->setText(labels.cancel);
+    int result = box.exec();
+    for (auto& b : buttons)
+        if (b.qt == result) return b.id;
+    // Closing the box counts as its cancel (or its only) button.
+    return (flags & 0x0F) == MB_YESNO ? IDNO : buttons.back().id;
+}
+
 class QtDialogs : public DialogService {
 public:
     int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override
     {
-        QMessageBox box(parent);
-        box.setWindowTitle(DefaultCaption(caption));
-        box.setText(text);
-        switch (flags & 0xF0) {
-        case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-        default: break;
-        }
-        struct B { QMessageBox::StandardButton qt; int id; };
-        std::vector<B> buttons;
-        switch (flags & 0x0F) {
-        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        case MB_YESNOCANCEL:
-            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-            break;
-        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
-        }
-        QMessageBox::StandardButtons set;
-        for (auto& b : buttons) set |= b.qt;
-        box.setStandardButtons(set);
-        box.setDefaultButton(buttons.front().qt);
         // Windows' own labels for the boxes' buttons in a Russian system.
-        if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Да"));
-        if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("&Нет"));
-        if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Отмена"));
-        int result = box.exec();
-        for (auto& b : buttons)
-            if (b.qt == result) return b.id;
-        // Closing the box counts as its cancel (or its only) button.
-        return (flags & 0x0F) == MB_YESNO ? IDNO : buttons.back().id;
+        return RunMessageBox(parent, text, DefaultCaption(caption), flags,
+                             {QStringLiteral("&Да"), QStringLiteral("&Нет"), QStringLiteral("Отмена")});
+    }
+
+    int MessageDlg(QWidget* parent, const QString& text, unsigned flags) override
+    {
+        return RunMessageBox(parent, text, MessageDlgTitle(flags), flags,
+                             {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Cancel")});
     }
 
     bool OpenFile(QWidget* parent, FileDialogRequest& r) override { return RunFileDialog(parent, r, false); }
@@ -132,7 +161,7 @@ public:
 
     bool PrinterSetup(QWidget* parent, QPrinter& printer) override
     {
-        QPageSetupDialog dlg(&printer, parent);
+        PrinterSetupDialog dlg(printer, QPrinterInfo::availablePrinterNames(), parent);
         return dlg.exec() == QDialog::Accepted;
     }
 
@@ -199,9 +228,19 @@ bool ScriptedDialogs::Take(DialogCall& call, DialogAnswer& out)
 
 int ScriptedDialogs::MessageBox(QWidget*, const QString& text, const QString& caption, unsigned flags)
 {
-    DialogCall& c = Record(QStringLiteral("MessageBox"));
+    return Box(QStringLiteral("MessageBox"), text, DefaultCaption(caption), flags);
+}
+
+int ScriptedDialogs::MessageDlg(QWidget*, const QString& text, unsigned flags)
+{
+    return Box(QStringLiteral("MessageDlg"), text, MessageDlgTitle(flags), flags);
+}
+
+int ScriptedDialogs::Box(const QString& kind, const QString& text, const QString& caption, unsigned flags)
+{
+    DialogCall& c = Record(kind);
     c.text = text;
-    c.caption = DefaultCaption(caption);
+    c.caption = caption;
     c.flags = flags;
     DialogAnswer a;
     if (!Take(c, a)) return (flags & 0x0F) == MB_OK ? IDOK : IDCANCEL;

@@ -30,6 +30,7 @@ struct FileDialogRequest {
     QString fileName;     // in: the preset name; out: the chosen one
     QString defaultExt;   // without the dot
     QString initialDir;
+    bool fileMustExist = true;  // an open dialog refuses a name that does not exist
 };
 
 struct FontChoice {
@@ -55,6 +56,9 @@ public:
     virtual ~DialogService() = default;
     // A caption that is null gives the box the application title.
     virtual int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) = 0;
+    // The class library's message dialog: the same flags and results, its title given by its icon
+    // ("Warning", "Error", "Information", "Confirm") and its buttons in the library's own words.
+    virtual int MessageDlg(QWidget* parent, const QString& text, unsigned flags) = 0;
     virtual bool OpenFile(QWidget* parent, FileDialogRequest& request) = 0;
     virtual bool SaveFile(QWidget* parent, FileDialogRequest& request) = 0;
     virtual bool ChooseFont(QWidget* parent, FontChoice& font) = 0;
@@ -79,7 +83,7 @@ void SetDialogs(DialogService* service);
 // The test double: every call is recorded; answers are taken from the front of the queue. A call with no
 // answer queued is recorded as unanswered and behaves as a cancel.
 struct DialogCall {
-    QString kind;  // "MessageBox", "OpenFile", "SaveFile", "ChooseFont", "ChooseColor", "InputQuery", "Print",
+    QString kind;  // "MessageBox", "MessageDlg", "OpenFile", "SaveFile", "ChooseFont", "ChooseColor", "InputQuery", "Print",
                    // "PrinterSetup", "ShowFind", "CloseFind"
     QString text, caption;
     unsigned flags = 0;
@@ -93,7 +97,7 @@ struct DialogCall {
 };
 
 struct DialogAnswer {
-    int button = IDCANCEL;  // MessageBox
+    int button = IDCANCEL;  // MessageBox, MessageDlg
     bool accept = false;    // the other dialogs: OK rather than Cancel
     QString fileName;       // OpenFile, SaveFile
     FontChoice font;        // ChooseFont
@@ -125,6 +129,7 @@ public:
     void PressFind(bool replaceDialog, FindAction action, const FindRequest& state);
 
     int MessageBox(QWidget*, const QString& text, const QString& caption, unsigned flags) override;
+    int MessageDlg(QWidget*, const QString& text, unsigned flags) override;
     bool OpenFile(QWidget*, FileDialogRequest& request) override;
     bool SaveFile(QWidget*, FileDialogRequest& request) override;
     bool ChooseFont(QWidget*, FontChoice& font) override;
@@ -138,6 +143,7 @@ public:
     bool FindShown(bool replace) const override { return (replace ? this->replace : find).shown; }
 
 private:
+    int Box(const QString& kind, const QString& text, const QString& caption, unsigned flags);
     DialogCall& Record(const QString& kind);
     bool Take(DialogCall& call, DialogAnswer& out);
     DialogService* previous_ = nullptr;

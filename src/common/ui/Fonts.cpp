@@ -26,7 +26,7 @@ QString InstalledFamily(const QString& name)
         return FirstInstalled({"Liberation Sans", "DejaVu Sans"},
                               QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     if (name == QLatin1String("Impact"))
-        return FirstInstalled({"DejaVu Sans Condensed", "Liberation Sans Narrow", "DejaVu Sans"},
+        return FirstInstalled({"Liberation Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans"},
                               QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     return name;
 }

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <cstring>
 #include <functional>
 
 namespace ui {
@@ -36,9 +37,31 @@ QString ShortCutToText(const QKeySequence& key)
     return text;
 }
 
+// The Latin letter of an X key code on the standard US layout; 0 for a key that carries none there.
+int UsLetterOfKeyCode(quint32 code)
+{
+    static const char rows[][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const quint32 firstCode[] = {24, 38, 52};
+    for (int r = 0; r < 3; ++r) {
+        const quint32 n = quint32(std::strlen(rows[r]));
+        if (code >= firstCode[r] && code < firstCode[r] + n) return Qt::Key_A + (rows[r][code - firstCode[r]] - 'a');
+    }
+    return 0;
+}
+
+// Menu keys go by the key, not by the letter it types: with Ctrl or Alt, a key that types a letter
+// outside Latin (a Russian layout) counts as the Latin letter it has on the US layout.
+int MenuKeyOf(const QKeyEvent* e, int key)
+{
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return key;
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || key > 0xFFFF || !QChar(char16_t(key)).isLetter()) return key;
+    const int latin = UsLetterOfKeyCode(e->nativeScanCode());
+    return latin ? latin : key;
+}
+
 QKeySequence KeyOf(const QKeyEvent* e)
 {
-    int key = e->key();
+    int key = MenuKeyOf(e, e->key());
     if (key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
         key == Qt::Key_Meta || key == 0)
         return {};

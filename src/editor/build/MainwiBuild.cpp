@@ -77,8 +77,8 @@ void TMainFormVelmora16::FileAssembWinees(bool& ok, TMDIChild* child)
     }
     const std::string text = Platform::FormatMessage(
         CodePages::Ansi("Текст в файле %s нельзя ассемблировать. Выбрать имя и сохранить?"), name);
-    if (ui::Dialogs().MessageBox(nullptr, ui::FromAnsi(text), QStringLiteral("Warning"),
-                                 ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION) == ui::IDYES) {
+    if (ui::Dialogs().MessageDlg(nullptr, ui::FromAnsi(text), ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION) ==
+        ui::IDYES) {
         FileSaveItemClick();
         // A cancelled name dialog wrote nothing: the assembler would get a file that does not exist.
         ok = !child->Memo1->Modified();

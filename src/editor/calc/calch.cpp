@@ -67,63 +67,100 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
     setFixedSize(346, 296);
     setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -11));
 
+    CreateDisplay();
+    CreateBaseGroup();
+    CreateKeypad();
+    CreateOperandStore();
+    CreateClipboardButtons();
+    SetTabOrder();
+    BindHandlers();
+
+    // The form sees every typed character before the focused control.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    FormCreate();
+}
+
+namespace {
+
+void SetUpNumber(THexEdit* edit)
+{
+    edit->SetNumBase(HexEdits::ebHex);
+    edit->SetMaxValue(0);
+    edit->SetMinValue(0);
+    edit->SetValidate(false);
+    edit->SetValue(0);
+}
+
+} // namespace
+
+void THexCalc::CreateDisplay()
+{
     HexEdit1 = new THexEdit(this);
     HexEdit1->setObjectName(QStringLiteral("HexEdit1"));
     HexEdit1->setGeometry(8, 8, 289, 24);
     HexEdit1->setEnabled(false);
     HexEdit1->setFont(ui::ProgramFont(QStringLiteral("System"), -11, true));
-    HexEdit1->SetNumBase(HexEdits::ebHex);
-    HexEdit1->SetMaxValue(0);
-    HexEdit1->SetMinValue(0);
-    HexEdit1->SetValidate(false);
-    HexEdit1->SetValue(0);
+    // The display is disabled only so that it takes no input; its number stays black.
+    QPalette palette = HexEdit1->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    HexEdit1->setPalette(palette);
+    SetUpNumber(HexEdit1);
+}
 
+void THexCalc::CreateBaseGroup()
+{
     RadioGroup1 = new calch::TRadioGroup(QStringLiteral("Формат представления числа"),
                                          {QStringLiteral("Hex"), QStringLiteral("Oct"), QStringLiteral("Bin"),
                                           QStringLiteral("Dec")},
                                          this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(8, 56, 329, 33);
-    {
-        // The frame's top line runs through the caption, and the items stand in four columns below it, as
-        // the group arranges them; in 33 pixels nothing else fits.
-        const int textHeight = QFontMetrics(RadioGroup1->font()).height();
-        RadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
-                                                  "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
-                                                  " padding: 0 2px; }")
-                                       .arg(textHeight / 2));
-        const int columns = 4;
-        const int itemWidth = (RadioGroup1->width() - 10) / columns;
-        const int itemHeight = RadioGroup1->height() - textHeight - 5;
-        for (int i = 0; i < RadioGroup1->Count(); ++i)
-            RadioGroup1->Item(i)->setGeometry(8 + i * itemWidth, textHeight + 1, itemWidth, itemHeight);
-    }
+    // The frame's top line runs through the caption, and the items stand in four columns below it, as the
+    // group arranges them; in 33 pixels nothing else fits.
+    const int textHeight = QFontMetrics(RadioGroup1->font()).height();
+    RadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+                                              "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                                              " padding: 0 2px; }")
+                                   .arg(textHeight / 2));
+    const int columns = 4;
+    const int itemWidth = (RadioGroup1->width() - 10) / columns;
+    const int itemHeight = RadioGroup1->height() - textHeight - 5;
+    for (int i = 0; i < RadioGroup1->Count(); ++i)
+        RadioGroup1->Item(i)->setGeometry(8 + i * itemWidth, textHeight + 1, itemWidth, itemHeight);
     RadioGroup1->SetItemIndex(0);
+}
 
-    Button1 = MakeButton(this, "Button1", QStringLiteral("1"), 8, 136, 49, 25);
-    Button2 = MakeButton(this, "Button2", QStringLiteral("5"), 8, 168, 49, 25);
-    Button3 = MakeButton(this, "Button3", QStringLiteral("9"), 8, 200, 49, 25);
-    Button4 = MakeButton(this, "Button4", QStringLiteral("2"), 72, 136, 49, 25);
-    Button5 = MakeButton(this, "Button5", QStringLiteral("6"), 72, 168, 49, 25);
-    Button6 = MakeButton(this, "Button6", QStringLiteral("0"), 72, 200, 49, 25);
-    Button7 = MakeButton(this, "Button7", QStringLiteral("3"), 136, 136, 49, 25);
-    Button8 = MakeButton(this, "Button8", QStringLiteral("7"), 136, 168, 49, 25);
-    Button9 = MakeButton(this, "Button9", QStringLiteral("A"), 136, 200, 49, 25);
-    Button10 = MakeButton(this, "Button10", QStringLiteral("4"), 200, 136, 49, 25);
-    Button11 = MakeButton(this, "Button11", QStringLiteral("8"), 200, 168, 49, 25);
-    Button12 = MakeButton(this, "Button12", QStringLiteral("B"), 200, 200, 49, 25);
-    Button13 = MakeButton(this, "Button13", QStringLiteral("C"), 8, 232, 49, 25);
-    Button14 = MakeButton(this, "Button14", QStringLiteral("D"), 72, 232, 49, 25);
-    Button15 = MakeButton(this, "Button15", QStringLiteral("E"), 136, 232, 49, 25);
-    Button16 = MakeButton(this, "Button16", QStringLiteral("F"), 200, 232, 49, 25);
-    Button17 = MakeButton(this, "Button17", QStringLiteral("+"), 264, 136, 75, 25);
-    Button18 = MakeButton(this, "Button18", QStringLiteral("-"), 264, 168, 75, 25);
-    Button19 = MakeButton(this, "Button19", QStringLiteral("*"), 264, 200, 75, 25);
-    Button20 = MakeButton(this, "Button20", QStringLiteral("/"), 264, 232, 75, 25);
-    Button21 = MakeButton(this, "Button21", QStringLiteral("Сброс"), 136, 264, 113, 25);
-    Button22 = MakeButton(this, "Button22", QStringLiteral("="), 264, 264, 73, 25);
-    Button23 = MakeButton(this, "Button23", QStringLiteral("Закрыть"), 8, 264, 113, 25);
+void THexCalc::CreateKeypad()
+{
+    struct Key {
+        QPushButton* THexCalc::*button;
+        const char* name;
+        const char* caption;
+        int left, top, width;
+    };
+    static const Key keys[] = {
+        {&THexCalc::Button1, "Button1", "1", 8, 136, 49},      {&THexCalc::Button2, "Button2", "5", 8, 168, 49},
+        {&THexCalc::Button3, "Button3", "9", 8, 200, 49},      {&THexCalc::Button4, "Button4", "2", 72, 136, 49},
+        {&THexCalc::Button5, "Button5", "6", 72, 168, 49},     {&THexCalc::Button6, "Button6", "0", 72, 200, 49},
+        {&THexCalc::Button7, "Button7", "3", 136, 136, 49},    {&THexCalc::Button8, "Button8", "7", 136, 168, 49},
+        {&THexCalc::Button9, "Button9", "A", 136, 200, 49},    {&THexCalc::Button10, "Button10", "4", 200, 136, 49},
+        {&THexCalc::Button11, "Button11", "8", 200, 168, 49},  {&THexCalc::Button12, "Button12", "B", 200, 200, 49},
+        {&THexCalc::Button13, "Button13", "C", 8, 232, 49},    {&THexCalc::Button14, "Button14", "D", 72, 232, 49},
+        {&THexCalc::Button15, "Button15", "E", 136, 232, 49},  {&THexCalc::Button16, "Button16", "F", 200, 232, 49},
+        {&THexCalc::Button17, "Button17", "+", 264, 136, 75},  {&THexCalc::Button18, "Button18", "-", 264, 168, 75},
+        {&THexCalc::Button19, "Button19", "*", 264, 200, 75},  {&THexCalc::Button20, "Button20", "/", 264, 232, 75},
+        {&THexCalc::Button21, "Button21", "Сброс", 136, 264, 113},
+        {&THexCalc::Button22, "Button22", "=", 264, 264, 73},
+        {&THexCalc::Button23, "Button23", "Закрыть", 8, 264, 113},
+    };
+    for (const Key& k : keys)
+        this->*k.button = MakeButton(this, k.name, QString::fromUtf8(k.caption), k.left, k.top, k.width, 25);
+}
 
+void THexCalc::CreateOperandStore()
+{
     Panel1 = new QLabel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(312, 6, 25, 25);
@@ -136,16 +173,18 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
     HexEdit2->setObjectName(QStringLiteral("HexEdit2"));
     HexEdit2->setGeometry(144, 8, 153, 20);
     HexEdit2->setVisible(false);
-    HexEdit2->SetNumBase(HexEdits::ebHex);
-    HexEdit2->SetMaxValue(0);
-    HexEdit2->SetMinValue(0);
-    HexEdit2->SetValidate(false);
-    HexEdit2->SetValue(0);
+    SetUpNumber(HexEdit2);
+}
 
+void THexCalc::CreateClipboardButtons()
+{
     Button24 = MakeButton(this, "Button24", QStringLiteral("Результат в окно обмена"), 8, 104, 161, 25);
     Button24->setFont(ui::ProgramFont(QStringLiteral("MS Sans Serif"), -8));
     Button25 = MakeButton(this, "Button25", QStringLiteral("Вставить из окна обмена"), 184, 104, 153, 25);
+}
 
+void THexCalc::SetTabOrder()
+{
     // Tab order as the form lists its controls.
     QList<QWidget*> order{HexEdit1};
     for (int i = 0; i < RadioGroup1->Count(); ++i) order << RadioGroup1->Item(i);
@@ -154,39 +193,31 @@ THexCalc::THexCalc(QWidget* parent) : QDialog(parent)
           << Button18 << Button19 << Button20 << Button21 << Button22 << Button23 << Panel1 << HexEdit2
           << Button24 << Button25;
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
 
-    connect(Button1, &QPushButton::clicked, this, &THexCalc::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &THexCalc::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &THexCalc::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &THexCalc::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &THexCalc::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &THexCalc::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &THexCalc::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &THexCalc::Button8Click);
-    connect(Button9, &QPushButton::clicked, this, &THexCalc::Button9Click);
-    connect(Button10, &QPushButton::clicked, this, &THexCalc::Button10Click);
-    connect(Button11, &QPushButton::clicked, this, &THexCalc::Button11Click);
-    connect(Button12, &QPushButton::clicked, this, &THexCalc::Button12Click);
-    connect(Button13, &QPushButton::clicked, this, &THexCalc::Button13Click);
-    connect(Button14, &QPushButton::clicked, this, &THexCalc::Button14Click);
-    connect(Button15, &QPushButton::clicked, this, &THexCalc::Button15Click);
-    connect(Button16, &QPushButton::clicked, this, &THexCalc::Button16Click);
-    connect(Button17, &QPushButton::clicked, this, &THexCalc::Button17Click);
-    connect(Button18, &QPushButton::clicked, this, &THexCalc::Button18Click);
-    connect(Button19, &QPushButton::clicked, this, &THexCalc::Button19Click);
-    connect(Button20, &QPushButton::clicked, this, &THexCalc::Button20Click);
-    connect(Button21, &QPushButton::clicked, this, &THexCalc::Button21Click);
-    connect(Button22, &QPushButton::clicked, this, &THexCalc::Button22Click);
+void THexCalc::BindHandlers()
+{
+    struct Binding {
+        QPushButton* THexCalc::*button;
+        void (THexCalc::*handler)();
+    };
+    static const Binding bindings[] = {
+        {&THexCalc::Button1, &THexCalc::Button1Click},   {&THexCalc::Button2, &THexCalc::Button2Click},
+        {&THexCalc::Button3, &THexCalc::Button3Click},   {&THexCalc::Button4, &THexCalc::Button4Click},
+        {&THexCalc::Button5, &THexCalc::Button5Click},   {&THexCalc::Button6, &THexCalc::Button6Click},
+        {&THexCalc::Button7, &THexCalc::Button7Click},   {&THexCalc::Button8, &THexCalc::Button8Click},
+        {&THexCalc::Button9, &THexCalc::Button9Click},   {&THexCalc::Button10, &THexCalc::Button10Click},
+        {&THexCalc::Button11, &THexCalc::Button11Click}, {&THexCalc::Button12, &THexCalc::Button12Click},
+        {&THexCalc::Button13, &THexCalc::Button13Click}, {&THexCalc::Button14, &THexCalc::Button14Click},
+        {&THexCalc::Button15, &THexCalc::Button15Click}, {&THexCalc::Button16, &THexCalc::Button16Click},
+        {&THexCalc::Button17, &THexCalc::Button17Click}, {&THexCalc::Button18, &THexCalc::Button18Click},
+        {&THexCalc::Button19, &THexCalc::Button19Click}, {&THexCalc::Button20, &THexCalc::Button20Click},
+        {&THexCalc::Button21, &THexCalc::Button21Click}, {&THexCalc::Button22, &THexCalc::Button22Click},
+        {&THexCalc::Button24, &THexCalc::Button24Click}, {&THexCalc::Button25, &THexCalc::Button25Click},
+    };
+    for (const Binding& b : bindings) connect(this->*b.button, &QPushButton::clicked, this, b.handler);
     connect(Button23, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(Button24, &QPushButton::clicked, this, &THexCalc::Button24Click);
-    connect(Button25, &QPushButton::clicked, this, &THexCalc::Button25Click);
     connect(RadioGroup1, &calch::TRadioGroup::Click, this, &THexCalc::RadioGroup1Click);
-
-    // The form sees every typed character before the focused control.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-
-    FormCreate();
 }
 
 void THexCalc::FormCreate() { calch::NewNumber = true; }
@@ -315,16 +346,15 @@ void THexCalc::reject() { done(mrCancel); }
 
 bool THexCalc::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        // A key goes to the focused control first and then up its parents: take it at the first.
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != this) target = this;
-        if (watched == target) {
-            const std::optional<int> typed = HexEdits::TypedChar(*static_cast<QKeyEvent*>(event));
-            if (typed && *typed >= 0) {
-                char key = static_cast<char>(*typed);
-                FormKeyPress(key);
-            }
+    // A key goes to the focused control first and then up its parents: the form takes it at the first, once,
+    // even when a box it opened has moved the focus meanwhile. Every key starts with its short-cut check.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) seenKey_ = nullptr;
+    if (event->type() == QEvent::KeyPress && event != seenKey_) {
+        seenKey_ = event;
+        const std::optional<int> typed = HexEdits::TypedChar(*static_cast<QKeyEvent*>(event));
+        if (typed && *typed >= 0) {
+            char key = static_cast<char>(*typed);
+            FormKeyPress(key);
         }
     }
     return QDialog::eventFilter(watched, event);

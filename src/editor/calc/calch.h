@@ -115,8 +115,17 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void CreateDisplay();
+    void CreateBaseGroup();
+    void CreateKeypad();
+    void CreateOperandStore();
+    void CreateClipboardButtons();
+    void SetTabOrder();
+    void BindHandlers();
     void Digit(char d);
     void Operation(const char* op);
+
+    const QEvent* seenKey_ = nullptr;  // the key press the form has taken
 };
 
 namespace calch {

@@ -122,6 +122,42 @@ TEST(MenuShortcuts, KeyWithoutItemReachesTheControl)
     EXPECT_EQ(f.sink->keys.size(), 2);
 }
 
+// A key as X delivers it in a Russian-only layout: the Cyrillic letter, the key code of the Latin key.
+void PressRussian(QWidget* w, char16_t letter, quint32 keyCode, Qt::KeyboardModifiers mods)
+{
+    const QString text(QChar(letter).toLower());
+    for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress}) {
+        QKeyEvent e(type, letter, mods, keyCode, 0, 0, text);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+TEST(MenuShortcuts, MenuKeysGoByTheKeyInARussianLayout)
+{
+    struct Row {
+        char16_t letter;  // what the key types in the Russian layout
+        quint32 keyCode;  // the X key code
+        Qt::KeyboardModifiers mods;
+        int copies, hiddens;
+        bool reachesTheControl;
+    } rows[] = {
+        {u'С', 54, Qt::ControlModifier, 1, 0, false},  // the key of C
+        {u'Н', 29, Qt::ControlModifier, 0, 1, false},  // the key of Y
+        {u'С', 54, Qt::NoModifier, 0, 0, true},        // typed: a Russian letter, untouched
+        {u'С', 54, Qt::ShiftModifier, 0, 0, true},
+        {u'Х', 34, Qt::ControlModifier, 0, 0, true},   // "[" on the US layout: no letter, no item
+        {u'С', 0, Qt::ControlModifier, 0, 0, true},    // no key code known: the letter itself
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keyCode);
+        Frame f;
+        PressRussian(f.sink, r.letter, r.keyCode, r.mods);
+        EXPECT_EQ(f.copies, r.copies);
+        EXPECT_EQ(f.hiddens, r.hiddens);
+        EXPECT_EQ(f.sink->keys.size(), r.reachesTheControl ? 1 : 0);
+    }
+}
+
 TEST(MenuShortcuts, ShortCutIsShownInTheMenuAsTheOldMenusWroteIt)
 {
     QMenu menu;

@@ -179,7 +179,7 @@ TEST_F(BuildTest, AssembleAModifiedUntitledTextAsksBeforeChoosingAName)
 
         ASSERT_GE(dialogs->calls.size(), 1u);
         const ui::DialogCall& ask = dialogs->calls[0];
-        EXPECT_EQ(ask.kind, QStringLiteral("MessageBox"));
+        EXPECT_EQ(ask.kind, QStringLiteral("MessageDlg"));
         EXPECT_EQ(ask.text, QStringLiteral("Текст в файле без имени нельзя ассемблировать. Выбрать имя и сохранить?"));
         EXPECT_EQ(ask.caption, QStringLiteral("Warning"));
         EXPECT_EQ(ask.flags, unsigned(ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION));

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -250,6 +251,43 @@ TEST_F(CalcTest, DivisionByZeroShowsItsBoxEachTime)
     EXPECT_EQ(Display(), "2");
     EXPECT_EQ(Pending(), "");
     EXPECT_EQ(dialogs.calls.size(), 2u);
+}
+
+TEST_F(CalcTest, DisplayShowsItsNumberInBlack)
+{
+    calc->show();
+    Press("88888888");
+    // Inside the frame of the edit: the text alone.
+    const QImage shot = calc->HexEdit1->grab(calc->HexEdit1->rect().adjusted(3, 3, -3, -3)).toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_LT(darkest, 40);
+}
+
+// A real box takes the focus while it is shown; the dialog gets it back only later.
+class FocusTakingDialogs : public ui::ScriptedDialogs {
+public:
+    int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override
+    {
+        if (QWidget* w = QApplication::focusWidget()) w->clearFocus();
+        return ScriptedDialogs::MessageBox(parent, text, caption, flags);
+    }
+};
+
+TEST_F(CalcTest, TypedEqualsDividingByZeroShowsOneBox)
+{
+    calc->show();
+    QApplication::setActiveWindow(calc.get());
+    for (QWidget* focus : {static_cast<QWidget*>(calc->Button1), static_cast<QWidget*>(calc->RadioGroup1->Item(0))}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        FocusTakingDialogs boxes;
+        calc->Button21->click();
+        focus->setFocus();
+        Press("6/0=", Input::Keys);
+        EXPECT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(Pending(), "/");
+    }
 }
 
 TEST_F(CalcTest, BaseSwitchConvertsBothNumbersAndEnablesTheDigits)
