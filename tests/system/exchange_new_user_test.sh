@@ -49,7 +49,11 @@ awk -v v="$below" -v w="$white" 'BEGIN {exit !(v < 0.001 && w > 0.99)}' || fail 
 
 keys "$editor" Escape
 wait_until 15 test "$(count_of velmo16)" = 0 || fail "the editor did not end on Esc"
-xdotool windowactivate --sync "$tool" 2>/dev/null || true
-xdotool key --clearmodifiers Escape
-wait_until 15 test "$(count_of tarvik16)" = 0 || fail "the search tool did not end on Esc"
+# The tool's window gets the focus back only once the editor's are gone; on a busy machine the first Esc
+# can reach it before that, so it is pressed again while the tool still runs.
+for _ in 1 2 3; do
+  keys "$tool" Escape 2>/dev/null || true
+  wait_until 5 test "$(count_of tarvik16)" = 0 && break
+done
+test "$(count_of tarvik16)" = 0 || fail "the search tool did not end on Esc"
 echo "ok"
