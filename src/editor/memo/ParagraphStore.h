@@ -140,12 +140,19 @@ public:
     // After lines/xorStyle of any paragraphs changed: recomputes every sum.
     void Resum();
 
-    // Calls f(Para&) for each paragraph in order, starting at para.
+    // Calls f(Para&) for each paragraph in order, from the first.
     template <class F>
     void ForEach(F&& f)
     {
         for (auto& b : blocks_)
             for (auto& p : b.paras) f(p);
+    }
+    // The paragraphs sit in blocks; separate blocks may be worked on by separate threads.
+    std::size_t BlockCount() const { return blocks_.size(); }
+    template <class F>
+    void ForEachIn(std::size_t block, F&& f)
+    {
+        for (auto& p : blocks_[block].paras) f(p);
     }
 
 private:

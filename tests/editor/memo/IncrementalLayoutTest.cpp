@@ -1,0 +1,200 @@
+// The display lines an edit leaves must be the ones a fresh layout of the same text gives, and the
+// whole-text layout on many threads must give the lines of one thread.
+#include "editor/memo/TextModel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using memo::TextModel;
+
+namespace {
+
+// A proportional measure: bytes of different widths, bold and italic wider, the alternate font fixed.
+int Proportional(std::string_view run, std::uint8_t style)
+{
+    int w = 0;
+    for (unsigned char c : run) {
+        if (style & memo::kStyleAltFont) {
+            w += 9;
+            continue;
+        }
+        w += 4 + int(c % 7);
+        if (style & memo::kStyleBold) w += 2;
+        if (style & memo::kStyleItalic) w += 1;
+    }
+    return w;
+}
+constexpr int kWrap = 400;
+
+struct LineRecord {
+    memo::Pos start, length;
+    std::int64_t paragraph;
+    std::uint8_t style;
+    bool operator==(const LineRecord&) const = default;
+};
+
+std::vector<LineRecord> Records(const TextModel& m)
+{
+    std::vector<LineRecord> out;
+    const std::int64_t n = m.LineCount();
+    out.reserve(std::size_t(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const TextModel::DisplayLine l = m.Line(i);
+        out.push_back({l.start, l.length, l.paragraph, l.style});
+    }
+    return out;
+}
+
+void Prepare(TextModel& m)
+{
+    m.SetMeasure(Proportional, 64);
+    m.SetWrapWidth(kWrap);
+}
+
+// Where two layouts part, for the failure message.
+std::string FirstDifference(const std::vector<LineRecord>& a, const std::vector<LineRecord>& b)
+{
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!(a[i] == b[i]))
+            return "line " + std::to_string(i) + ": start " + std::to_string(a[i].start) + " length " +
+                   std::to_string(a[i].length) + " style " + std::to_string(a[i].style) + " where a fresh layout has start " +
+                   std::to_string(b[i].start) + " length " + std::to_string(b[i].length) + " style " +
+                   std::to_string(b[i].style);
+    return "line counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+std::string Words(std::mt19937& rng, std::size_t bytes)
+{
+    static const char* const words[] = {"a", "bc", "def", "ghij", "klmno", "pqrstu", "\xe0\xe1\xe2", "wxyz1234", "\t"};
+    std::string out;
+    while (out.size() < bytes) {
+        out += words[rng() % 9];
+        out += rng() % 5 == 0 ? "  " : " ";
+    }
+    out.resize(bytes);
+    return out;
+}
+
+// Random edits, style toggles, undo and redo on paragraphs of up to 100 KB; after every step the lines
+// equal those of a model that laid out the same text from scratch.
+TEST(IncrementalLayout, EveryStepEqualsAFreshLayout)
+{
+    std::mt19937 rng(16);
+    TextModel m;
+    Prepare(m);
+    std::string text;
+    for (const std::size_t size : {300u, 100000u, 40u, 0u, 5000u, 70000u, 120u, 2500u, 60u})
+        text += Words(rng, size) + "\r\n";
+    m.InsertText(text);
+    m.SetUndoMaxSpace(1 << 20);
+    const char codes[] = {memo::kCodeBold, memo::kCodeItalic, memo::kCodeUnderline, memo::kCodeAltFont};
+    for (int step = 0; step < 400; ++step) {
+        const memo::Pos size = m.CharCount();
+        const memo::Pos at = memo::Pos(rng() % std::uint32_t(size + 1));
+        const memo::Pos span = memo::Pos(rng() % 3 == 0 ? rng() % 6000 : rng() % 300);
+        std::string what;
+        switch (rng() % 10) {
+        case 0:
+            m.SetCaret(at);
+            m.TypeChar(char('a' + rng() % 26));
+            what = "type";
+            break;
+        case 1:
+            m.SetCaret(at);
+            m.Enter();
+            what = "enter";
+            break;
+        case 2:
+            m.SetCaret(at);
+            m.BackspaceKey();
+            what = "backspace";
+            break;
+        case 3:
+            m.SetSelection(at, at + span);
+            m.InsertText(rng() % 2 ? Words(rng, 1 + rng() % 200) : Words(rng, 30) + "\r\n" + Words(rng, 50));
+            what = "replace";
+            break;
+        case 4:
+            m.SetSelection(at, at + span);
+            m.DeleteSelection();
+            what = "delete";
+            break;
+        case 5:
+        case 6:
+            m.SetSelection(rng() % 2 ? at : at + span, rng() % 2 ? at + span : at);
+            m.ToggleStyleCode(static_cast<unsigned char>(codes[rng() % 4]));
+            what = "toggle";
+            break;
+        case 7:
+            m.SetSelection(at, at);
+            m.InsertText(std::string(1, codes[rng() % 4]));
+            what = "one code";
+            break;
+        case 8:
+            m.Undo();
+            what = "undo";
+            break;
+        default:
+            m.Redo();
+            what = "redo";
+            break;
+        }
+        TextModel fresh;
+        Prepare(fresh);
+        fresh.InsertText(m.Text());
+        const std::vector<LineRecord> got = Records(m), want = Records(fresh);
+        ASSERT_TRUE(got == want) << "step " << step << " (" << what << "): " << FirstDifference(got, want);
+        fresh.SetSelection(m.Anchor(), m.Caret());
+        ASSERT_EQ(m.CaretLine(), fresh.CaretLine()) << "step " << step << " (" << what << ")";
+    }
+}
+
+// The fault that showed it: bold over six lines of a long paragraph, then undo.
+TEST(IncrementalLayout, UndoOfBoldOverLinesOfALongParagraph)
+{
+    std::mt19937 rng(1251);
+    TextModel m;
+    Prepare(m);
+    m.SetText(Words(rng, 3000));
+    const TextModel::DisplayLine first = m.Line(3), last = m.Line(8);
+    const std::vector<LineRecord> plain = Records(m);
+    m.SetSelection(first.start, last.start + last.length);
+    m.ToggleStyleCode(memo::kCodeBold);
+    ASSERT_NE(Records(m), plain) << "bold is wider, so the lines must move";
+    m.Undo();
+    EXPECT_TRUE(Records(m) == plain) << FirstDifference(Records(m), plain);
+    m.Redo();
+    m.Undo();
+    EXPECT_TRUE(Records(m) == plain) << FirstDifference(Records(m), plain);
+}
+
+TEST(ParallelLayout, EqualsTheSerialLayout)
+{
+    std::mt19937 rng(866);
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        std::string para = Words(rng, rng() % 7 == 0 ? 1500 + rng() % 3000 : rng() % 200);
+        // Styles switched in one paragraph and ended in a later one.
+        if (rng() % 9 == 0) para.insert(para.size() / 2, 1, char(rng() % 2 ? memo::kCodeBold : memo::kCodeAltFont));
+        text += para + "\r\n";
+    }
+    TextModel serial, parallel;
+    serial.SetLayoutThreads(1);
+    parallel.SetLayoutThreads(8);
+    for (TextModel* m : {&serial, &parallel}) {
+        Prepare(*m);
+        m->SetText(text);
+    }
+    for (const int width : {kWrap, 173, 2000}) {
+        serial.SetWrapWidth(width);
+        parallel.SetWrapWidth(width);
+        const std::vector<LineRecord> a = Records(parallel), b = Records(serial);
+        ASSERT_GT(a.size(), 6000u);
+        EXPECT_TRUE(a == b) << "at width " << width << ": " << FirstDifference(a, b);
+    }
+}
+
+} // namespace
