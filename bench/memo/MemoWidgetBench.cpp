@@ -105,11 +105,14 @@ void Press(TVelmoMemo& memo, int key, Qt::KeyboardModifiers mods = Qt::NoModifie
     QApplication::processEvents();
 }
 
-template <class Step>
-void Median(benchmark::State& state, Step&& step)
+// Times step alone; prepare runs before it, untimed, with the events it causes handled.
+template <class Prepare, class Step>
+void Median(benchmark::State& state, Prepare&& prepare, Step&& step)
 {
     std::vector<double> us;
     for (auto _ : state) {
+        prepare();
+        QApplication::processEvents();
         const auto t0 = std::chrono::steady_clock::now();
         step();
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
@@ -124,46 +127,69 @@ void ToTheMiddle(TVelmoMemo& memo)
     QApplication::processEvents();
 }
 
+// The caret in the middle row of the view, which stays where it is.
+void ToTheMiddleRow(TVelmoMemo& memo)
+{
+    const std::int64_t line = memo.TopLine() + memo.VisibleLines() / 2;
+    const memo::TextModel::DisplayLine l = memo.Model().Line(line);
+    memo.SetSelStart(l.start + l.length / 2);
+}
+
+auto Nothing = [] {};
+
 void BM_Baseline_WholeViewPaint(benchmark::State& state)
 {
     TVelmoMemo& memo = *Shared().memo;
     ToTheMiddle(memo);
-    Median(state, [&] { memo.viewport()->repaint(); });
+    Median(state, Nothing, [&] { memo.viewport()->repaint(); });
 }
 
 void BM_TypedByte(benchmark::State& state)
 {
     TVelmoMemo& memo = *Shared().memo;
     ToTheMiddle(memo);
-    Median(state, [&] { Press(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+    // Letters and blanks by turns, so words stay as long as typed words are.
+    bool blank = false;
+    Median(state, [&] { ToTheMiddleRow(memo); }, [&] {
+        blank = !blank;
+        Press(memo, blank ? Qt::Key_Space : Qt::Key_X, Qt::NoModifier, blank ? QStringLiteral(" ") : QStringLiteral("x"));
+    });
 }
 
 void BM_Enter(benchmark::State& state)
 {
     TVelmoMemo& memo = *Shared().memo;
     ToTheMiddle(memo);
-    Median(state, [&] { Press(memo, Qt::Key_Return); });
+    Median(state, [&] { ToTheMiddleRow(memo); }, [&] { Press(memo, Qt::Key_Return); });
+}
+
+// Enter on the last row: every one scrolls the view by a line.
+void BM_EnterOnTheLastRow(benchmark::State& state)
+{
+    TVelmoMemo& memo = *Shared().memo;
+    ToTheMiddle(memo);
+    Median(state, Nothing, [&] { Press(memo, Qt::Key_Return); });
 }
 
 void BM_Backspace(benchmark::State& state)
 {
     TVelmoMemo& memo = *Shared().memo;
     ToTheMiddle(memo);
-    Median(state, [&] { Press(memo, Qt::Key_Backspace); });
+    Median(state, [&] { ToTheMiddleRow(memo); }, [&] { Press(memo, Qt::Key_Backspace); });
 }
 
 void BM_PageDown(benchmark::State& state)
 {
     TVelmoMemo& memo = *Shared().memo;
     ToTheMiddle(memo);
-    Median(state, [&] { Press(memo, Qt::Key_PageDown); });
+    Median(state, Nothing, [&] { Press(memo, Qt::Key_PageDown); });
 }
 
 void BM_CtrlEndCtrlHome(benchmark::State& state)
 {
     TVelmoMemo& memo = *Shared().memo;
     bool end = true;
-    Median(state, [&] {
+    Median(state, Nothing, [&] {
         Press(memo, end ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
         end = !end;
     });
@@ -174,7 +200,7 @@ void BM_LineDown(benchmark::State& state)
     TVelmoMemo& memo = *Shared().memo;
     ToTheMiddle(memo);
     Press(memo, Qt::Key_PageDown);
-    Median(state, [&] { Press(memo, Qt::Key_Down); });
+    Median(state, Nothing, [&] { Press(memo, Qt::Key_Down); });
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -193,6 +219,7 @@ public:
 BENCHMARK(BM_Baseline_WholeViewPaint)->Iterations(300);
 BENCHMARK(BM_TypedByte)->Iterations(3000);
 BENCHMARK(BM_Enter)->Iterations(3000);
+BENCHMARK(BM_EnterOnTheLastRow)->Iterations(3000);
 BENCHMARK(BM_Backspace)->Iterations(3000);
 BENCHMARK(BM_LineDown)->Iterations(3000);
 BENCHMARK(BM_PageDown)->Iterations(1000);
@@ -208,7 +235,7 @@ int main(int argc, char** argv)
     const double base = rep.median["BM_Baseline_WholeViewPaint"];
     std::printf("\nMedians, key event to the end of its paint (same run):\n");
     std::printf("  whole-view paint (baseline): %.0f us\n", base);
-    for (const char* n : {"BM_TypedByte", "BM_Enter", "BM_Backspace", "BM_LineDown", "BM_PageDown", "BM_CtrlEndCtrlHome"})
+    for (const char* n : {"BM_TypedByte", "BM_Enter", "BM_EnterOnTheLastRow", "BM_Backspace", "BM_LineDown", "BM_PageDown", "BM_CtrlEndCtrlHome"})
         if (rep.median.count(n))
             std::printf("  %-20s %8.0f us, %.2f of a whole-view paint\n", n + 3, rep.median[n],
                         base > 0 ? rep.median[n] / base : 0.0);

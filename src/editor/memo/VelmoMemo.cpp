@@ -215,19 +215,37 @@ void TVelmoMemo::resizeEvent(QResizeEvent* event)
 
 int TVelmoMemo::Rows() const { return viewport()->height() / lineHeight_ + 1; }
 
+// Moving more than half the view costs about as much as drawing it.
+bool TVelmoMemo::WorthMoving(std::int64_t rows) const { return std::abs(rows) <= Rows() / 2; }
+
 // Brings the pixels on screen to the first line top_: moved when most of them stay, else drawn anew.
 void TVelmoMemo::ShowTop()
 {
     const std::int64_t d = top_ - shownTop_;
     if (d == 0) return;
     shownTop_ = top_;
-    if (std::abs(d) >= Rows()) {
+    if (!WorthMoving(d)) {
         viewport()->update();
         return;
     }
-    const int dy = int(-d) * lineHeight_;
-    viewport()->scroll(0, dy);
-    paintedCaret_.translate(0, dy);
+    MoveRows(0, Rows(), -d);
+}
+
+// Moves the pixels of rows [from, to) by d rows; the rows this uncovers are drawn anew.
+void TVelmoMemo::MoveRows(std::int64_t from, std::int64_t to, std::int64_t d)
+{
+    const std::int64_t rows = Rows();
+    from = std::max<std::int64_t>(from, 0);
+    to = std::min(to, rows);
+    if (from >= to || d == 0) return;
+    const std::int64_t r0 = std::max<std::int64_t>(0, std::min(from, from + d));
+    const std::int64_t r1 = std::min(rows, std::max(to, to + d));
+    const int y0 = int(r0) * lineHeight_, y1 = std::min(viewport()->height(), int(r1) * lineHeight_);
+    if (y1 <= y0) return;
+    const int dy = int(d) * lineHeight_;
+    viewport()->scroll(0, dy, QRect(0, y0, viewport()->width(), y1 - y0));
+    if (paintedCaret_.top() >= int(from) * lineHeight_ && paintedCaret_.top() < int(to) * lineHeight_)
+        paintedCaret_.translate(0, dy);
 }
 
 void TVelmoMemo::UpdateLines(std::int64_t first, std::int64_t last)
@@ -238,19 +256,32 @@ void TVelmoMemo::UpdateLines(std::int64_t first, std::int64_t last)
     viewport()->update(QRect(0, int(r0) * lineHeight_, viewport()->width(), int(r1 - r0 + 1) * lineHeight_));
 }
 
-// The lines from oldEnd on (numbered before an edit) moved down by shift lines: their pixels move too.
-// False when the pixels cannot simply move.
-bool TVelmoMemo::ShiftLinesBelow(std::int64_t oldEnd, std::int64_t shift)
+// After an edit the lines before it moved with the view, the lines after it also by the lines the edit
+// added. The pixels of both move, in an order in which neither covers the other's before it moves.
+void TVelmoMemo::ShowEdit(const memo::TextChange& c)
 {
-    const std::int64_t row = oldEnd - top_;
-    if (row < 0 || row + shift < 0) return false;
-    if (row >= Rows()) return true;
-    const int y = int(std::min(row, row + shift)) * lineHeight_;
-    const QRect area(0, y, viewport()->width(), std::max(0, viewport()->height() - y));
-    const int dy = int(shift) * lineHeight_;
-    viewport()->scroll(0, dy, area);
-    if (paintedCaret_.top() >= int(row) * lineHeight_) paintedCaret_.translate(0, dy);
-    return true;
+    const std::int64_t dTop = top_ - shownTop_;
+    const std::int64_t first = c.firstLine - shownTop_;  // rows on screen now
+    const std::int64_t oldEnd = c.endLine - c.lineShift - shownTop_;
+    const std::int64_t below = c.lineShift - dTop;
+    shownTop_ = top_;
+    const bool moveBelow = !c.restyled && oldEnd < Rows();
+    if (!WorthMoving(dTop) || (moveBelow && !WorthMoving(below))) {
+        viewport()->update();
+        return;
+    }
+    auto above = [&] { MoveRows(0, first, -dTop); };
+    auto after = [&] {
+        if (moveBelow) MoveRows(oldEnd, Rows(), below);
+    };
+    if (dTop >= 0) {
+        above();
+        after();
+    } else {
+        after();
+        above();
+    }
+    UpdateLines(c.firstLine, c.restyled ? top_ + Rows() : std::max(c.endLine - 1, c.firstLine));
 }
 
 // The one place the view follows the model: scroll, then repaint what the change touched.
@@ -266,20 +297,10 @@ void TVelmoMemo::ModelChanged(const memo::TextChange& c)
         return;
     }
     if (follow_ && (c.text || c.caretMoved)) KeepCaretVisible();
-    bool redrawAll = false;
-    if (c.text && c.lineShift != 0 && !c.restyled) {
-        if (top_ != shownTop_)
-            redrawAll = true;
-        else
-            redrawAll = !ShiftLinesBelow(c.endLine - c.lineShift, c.lineShift);
-    }
-    if (redrawAll) {
-        shownTop_ = top_;
-        viewport()->update();
-        return;
-    }
-    ShowTop();
-    if (c.text) UpdateLines(c.firstLine, c.restyled ? top_ + Rows() : std::max(c.endLine - 1, c.firstLine));
+    if (c.text)
+        ShowEdit(c);
+    else
+        ShowTop();
     if (c.selectionChanged && (c.hadSelection || model_.HasSelection())) {
         UpdateLines(c.oldSelFirst, c.oldSelLast);
         UpdateLines(c.selFirst, c.selLast);

@@ -189,8 +189,10 @@ private:
     void ModelChanged(const memo::TextChange& change);
     void KeepCaretVisible();          // moves top_ only
     void ShowTop();                   // brings the screen to top_
+    void ShowEdit(const memo::TextChange& change);
+    bool WorthMoving(std::int64_t rows) const;
+    void MoveRows(std::int64_t from, std::int64_t to, std::int64_t d);
     void UpdateLines(std::int64_t first, std::int64_t last);
-    bool ShiftLinesBelow(std::int64_t oldEnd, std::int64_t shift);
     int Rows() const;                 // rows drawn, the last one partly
     void UpdateScrollBar();
     void LayOutRow(std::int64_t index, RowGeometry& row) const;

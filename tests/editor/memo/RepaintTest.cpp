@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LineDownScrollsThePixels",
              [](Repaint& t, TVelmoMemo& m) { m.SetSelStart(t.LineStart(m.VisibleLines() - 1)); },
              [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_Down); }},
+        Case{"BackspaceAtTheTopScrollsBack",
+             [](Repaint& t, TVelmoMemo& m) {
+                 std::int64_t k = 10;
+                 while (m.Model().Line(k).lineInParagraph != 0) ++k;
+                 m.verticalScrollBar()->setValue(int(k));
+                 m.SetSelStart(t.LineStart(k));
+             },
+             [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_Backspace); }},
+        Case{"ScrollBar", nullptr, [](Repaint&, TVelmoMemo& m) { m.verticalScrollBar()->setValue(3); }},
         Case{"PageDown", nullptr, [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_PageDown); }},
         Case{"CtrlEnd", nullptr, [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_End, Qt::ControlModifier); }},
         Case{"ShiftDownExtends", [](Repaint& t, TVelmoMemo& m) { m.SetSelStart(t.LineStart(3) + 3); },
