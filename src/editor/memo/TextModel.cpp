@@ -148,7 +148,7 @@ void TextModel::ReplaceRaw(Pos from, Pos to, std::string_view text, std::string*
     const std::uint8_t styleA = layout ? store_.XorBefore(a) : 0;
     const std::int64_t linesBefore = layout ? store_.LinesBefore(a) : 0;
     const std::int64_t totalBefore = store_.TotalLines();
-    const std::int64_t oldEnd = layout ? store_.LinesBefore(b) + store_.At(b).lines : 0;
+    const std::int64_t oldEnd = layout ? store_.LinesBefore(b) + store_.At(b).Lines() : 0;
 
     if (a.para == b.para && pieces.size() == 1) {
         const EditLines r = ReplaceInParagraph(a, oa, ob, pieces[0], styleA, delta, layout);
@@ -172,7 +172,7 @@ TextModel::EditLines TextModel::ReplaceInParagraph(const Loc& a, std::size_t oa,
                                                    std::string_view bytes, std::uint8_t styleA, std::uint8_t delta,
                                                    bool layout)
 {
-    const Para before = store_.At(a);
+    const ParaSums before = SumsOf(store_.At(a));
     store_.Edit(a, oa, ob - oa, bytes);
     EditLines r;
     if (layout) r = RelayoutAfterEdit(a, styleA, oa, ob - oa, bytes.size(), delta);
@@ -193,12 +193,13 @@ TextModel::EditLines TextModel::ReplaceAcross(const Loc& a, std::size_t oa, cons
     }
     std::string head(pieces[0]);
     if (pieces.size() == 1) head += suffix;
-    const Para before = store_.At(a);
-    const std::size_t tail = before.len - oa;
+    const Para& pa = store_.At(a);
+    const ParaSums before = SumsOf(pa);
+    const std::size_t tail = pa.len - oa;
     std::uint8_t tailX = 0;
-    if (layout && before.isExt && before.ext->cached) {
+    if (layout && pa.isExt && pa.ext->cached) {
         std::string t;
-        AppendBytes(before, oa, tail, t);
+        AppendBytes(pa, oa, tail, t);
         tailX = XorOf(t);
     }
     store_.Edit(a, oa, tail, head);
@@ -489,7 +490,7 @@ void TextModel::LayoutPara(Para& p, std::uint8_t style) const
     p.layoutIdx = std::uint8_t(WidthIndex(style));
     const ParaView v = View(p);
     if (wrapWidth_ <= 0) {
-        p.lines = 1;
+        p.SetLines(1);
         p.xorStyle = std::uint8_t(XorOf(v.a) ^ XorOf(v.b));
         if (p.isExt && p.ext->cached) {
             p.ext->cached = false;
@@ -523,7 +524,7 @@ void TextModel::LayoutPara(Para& p, std::uint8_t style) const
             return true;
         });
     }
-    p.lines = lines;
+    p.SetLines(lines);
     p.xorStyle = std::uint8_t(br.Style() ^ style);
 }
 
@@ -533,13 +534,14 @@ TextModel::EditLines TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t p
     Para& p = store_.At(loc);
     if (wrapWidth_ <= 0 || !p.isExt || !p.ext->cached) {
         EditLines r;
-        r.oldEnd = p.lines;
+        r.oldEnd = p.Lines();
         LayoutPara(p, paraStyle);
-        r.newEnd = p.lines;
+        r.newEnd = p.Lines();
         return r;
     }
     // Lay out again from the line before the edit until the breaks meet the old ones again.
     LineTable& old = p.ext->table;
+    const std::size_t oldLines = old.starts.size();
     const std::size_t k = LineIndexIn(old, editOff, false);
     const std::size_t from = k > 0 ? k - 1 : 0;
     LineTable nt;  // the new starts after line from, up to where they meet the old ones
@@ -600,9 +602,9 @@ TextModel::EditLines TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t p
     }
     EditLines r;
     r.first = from;
-    r.oldEnd = resync != std::size_t(-1) ? keepTo : p.lines;
+    r.oldEnd = resync != std::size_t(-1) ? keepTo : oldLines;
     r.newEnd = resync != std::size_t(-1) ? from + 1 + nt.starts.size() : old.starts.size();
-    p.lines = std::uint32_t(old.starts.size());
+    p.SetLines(std::uint32_t(old.starts.size()));
     p.layoutIdx = std::uint8_t(WidthIndex(paraStyle));
     return r;
 }
@@ -703,7 +705,7 @@ const LineTable& TextModel::LinesOf(const Loc& loc) const
     if (scratchPara_ == loc.para && scratchGen_ == generation_) return scratch_;
     scratch_.starts.assign(1, 0);
     scratch_.styles.assign(1, 0);
-    if (wrapWidth_ > 0 && p.lines > 1) {
+    if (wrapWidth_ > 0 && p.Lines() > 1) {
         const std::uint8_t style = store_.XorBefore(loc);
         LineBreaker br(metrics_, wrapWidth_, style, style, 0);
         FeedFrom(br, View(p), 0, [this](std::uint32_t at, std::uint8_t st) {

@@ -171,6 +171,24 @@ TEST(IncrementalLayout, UndoOfBoldOverLinesOfALongParagraph)
     EXPECT_TRUE(Records(m) == plain) << FirstDifference(Records(m), plain);
 }
 
+// A paragraph's record counts lines up to a limit; its line table counts beyond, through edits too.
+TEST(IncrementalLayout, ParagraphOfMoreLinesThanItsRecordHolds)
+{
+    TextModel m;
+    m.SetWrapWidth(1);  // one byte a line
+    const std::int64_t n = 4500000;
+    m.InsertText("x\r\n" + std::string(std::size_t(n), 'a') + "\r\nz");
+    EXPECT_EQ(m.LineCount(), n + 2);
+    EXPECT_EQ(m.Line(n + 1).start, n + 5) << "the line after it";
+    m.SetCaret(10);
+    m.TypeChar('b');
+    EXPECT_EQ(m.LineCount(), n + 3);
+    EXPECT_EQ(m.LineOfPosition(m.CharCount()), n + 2);
+    m.SetCaret(3);
+    m.Enter();  // the long paragraph now follows an empty one
+    EXPECT_EQ(m.LineCount(), n + 4);
+}
+
 TEST(ParallelLayout, EqualsTheSerialLayout)
 {
     std::mt19937 rng(866);
