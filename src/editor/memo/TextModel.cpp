@@ -38,6 +38,27 @@ void FeedFrom(LineBreaker& br, const ParaView& v, std::size_t from, Emit&& emit)
     }
 }
 
+// Replaces lines [at, keepTo) of t by the lines of nt, in place.
+void ReplaceLines(LineTable& t, std::size_t at, std::size_t keepTo, const LineTable& nt)
+{
+    const auto pos = std::ptrdiff_t(at);
+    const std::size_t removed = keepTo - at;
+    if (nt.starts.size() <= removed) {
+        std::copy(nt.starts.begin(), nt.starts.end(), t.starts.begin() + pos);
+        std::copy(nt.styles.begin(), nt.styles.end(), t.styles.begin() + pos);
+        const auto gap = std::ptrdiff_t(removed - nt.starts.size());
+        const auto first = pos + std::ptrdiff_t(nt.starts.size());
+        t.starts.erase(t.starts.begin() + first, t.starts.begin() + first + gap);
+        t.styles.erase(t.styles.begin() + first, t.styles.begin() + first + gap);
+    } else {
+        const auto kept = std::ptrdiff_t(removed);
+        std::copy(nt.starts.begin(), nt.starts.begin() + kept, t.starts.begin() + pos);
+        std::copy(nt.styles.begin(), nt.styles.begin() + kept, t.styles.begin() + pos);
+        t.starts.insert(t.starts.begin() + pos + kept, nt.starts.begin() + kept, nt.starts.end());
+        t.styles.insert(t.styles.begin() + pos + kept, nt.styles.begin() + kept, nt.styles.end());
+    }
+}
+
 } // namespace
 
 TextModel::TextModel() = default;
@@ -570,25 +591,9 @@ TextModel::EditLines TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t p
         nt.styles.push_back(st);
         return true;
     });
-    // Splice in place: the lines before stay, the old ones from resync on move by shift.
+    // The lines before stay, the old ones from resync on move by shift.
     const std::size_t keepTo = resync != std::size_t(-1) ? resync : old.starts.size();
-    const auto at = std::ptrdiff_t(from + 1);
-    const std::size_t removed = keepTo - (from + 1);
-    if (nt.starts.size() <= removed) {
-        std::copy(nt.starts.begin(), nt.starts.end(), old.starts.begin() + at);
-        std::copy(nt.styles.begin(), nt.styles.end(), old.styles.begin() + at);
-        const auto gap = std::ptrdiff_t(removed - nt.starts.size());
-        const auto first = at + std::ptrdiff_t(nt.starts.size());
-        old.starts.erase(old.starts.begin() + first, old.starts.begin() + first + gap);
-        old.styles.erase(old.styles.begin() + first, old.styles.begin() + first + gap);
-    } else {
-        std::copy(nt.starts.begin(), nt.starts.begin() + std::ptrdiff_t(removed), old.starts.begin() + at);
-        std::copy(nt.styles.begin(), nt.styles.begin() + std::ptrdiff_t(removed), old.styles.begin() + at);
-        old.starts.insert(old.starts.begin() + at + std::ptrdiff_t(removed),
-                          nt.starts.begin() + std::ptrdiff_t(removed), nt.starts.end());
-        old.styles.insert(old.styles.begin() + at + std::ptrdiff_t(removed),
-                          nt.styles.begin() + std::ptrdiff_t(removed), nt.styles.end());
-    }
+    ReplaceLines(old, from + 1, keepTo, nt);
     if (resync != std::size_t(-1)) {
         const std::size_t tail = from + 1 + nt.starts.size();
         if (shift != 0)
