@@ -14,6 +14,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,30 @@ char TypedChar(const QKeyEvent* e)
     return b < 0 ? 0 : char(b);
 }
 
+// A document of a million lines moves the slider by less than a pixel per line: the bar is drawn again only
+// when what it shows changes.
+class MemoScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect handle = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        const int ends = (value() == minimum() ? 1 : 0) | (value() == maximum() ? 2 : 0) | (minimum() == maximum() ? 4 : 0);
+        if (change != SliderOrientationChange && handle == shownHandle_ && ends == shownEnds_) return;
+        shownHandle_ = handle;
+        shownEnds_ = ends;
+        QScrollBar::sliderChange(change);
+    }
+
+private:
+    QRect shownHandle_;
+    int shownEnds_ = -1;
+};
+
 } // namespace
 
 // ---- TMemoLines ----
@@ -73,6 +99,7 @@ void TMemoLines::Delete(std::int64_t index) { memo_.model_.DeleteLine(index); }
 TVelmoMemo::TVelmoMemo(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new MemoScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setCursor(Qt::IBeamCursor);

@@ -61,6 +61,18 @@ public:
             .convertToFormat(QImage::Format_RGB32);
     }
     QImage Fresh() { return memo.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The scroll bar as the screen holds it and as it would be drawn now.
+    bool ScrollBarShown()
+    {
+        Settle();
+        QScrollBar* bar = memo.verticalScrollBar();
+        const QRect area(bar->mapTo(&memo, QPoint(0, 0)), bar->size());
+        const QImage screen = memo.screen()
+                                  ->grabWindow(memo.winId(), area.x(), area.y(), area.width(), area.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        return screen == bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     // The first row of pixels where the screen and a fresh paint differ, or -1.
     int DifferingRow()
     {
@@ -173,6 +185,34 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BoldCodeSwitchesAllAfter", [](Repaint& t, TVelmoMemo& m) { m.SetSelStart(t.LineStart(2) + 1); },
              [](Repaint&, TVelmoMemo& m) { m.SetSelText("\x02"); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bar is drawn again only when what it shows changes; it must never show a stale slider.
+TEST_F(Repaint, ScrollBarFollowsTheText)
+{
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"Ctrl+End", [&] { QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier); }},
+        {"Enter", [&] { QTest::keyClick(&memo, Qt::Key_Return); }},
+        {"forty Enters",
+         [&] {
+             for (int i = 0; i < 40; ++i) QTest::keyClick(&memo, Qt::Key_Return);
+         }},
+        {"Page Up", [&] { QTest::keyClick(&memo, Qt::Key_PageUp); }},
+        {"Ctrl+Home", [&] { QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier); }},
+        {"cut of most lines",
+         [&] {
+             Select(LineStart(2), memo.CharCount() - LineStart(2));
+             memo.CutToClipboard();
+         }},
+        {"undo", [&] { memo.Undo(); }},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_TRUE(ScrollBarShown()) << "after " << step.what;
+    }
+}
 
 // Several operations before one paint: the repaints they ask for add up.
 TEST_F(Repaint, OperationsBetweenTwoPaints)
