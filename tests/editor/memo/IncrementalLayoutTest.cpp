@@ -189,6 +189,67 @@ TEST(IncrementalLayout, ParagraphOfMoreLinesThanItsRecordHolds)
     EXPECT_EQ(m.LineCount(), n + 4);
 }
 
+// One report per operation, in the numbering after it; an operation that changes nothing says nothing.
+TEST(ChangeReports, OnePerOperation)
+{
+    TextModel m;
+    m.SetMeasure([](std::string_view run, std::uint8_t) { return int(run.size()); }, 8);
+    m.SetWrapWidth(10);
+    m.SetText("aaaa bbbb cccc dddd\r\nxx\r\nyy");  // lines: "aaaa bbbb ", "cccc dddd", "xx", "yy"
+    m.LineCount();
+    std::vector<memo::TextChange> heard;
+    m.SetObserver([&](const memo::TextChange& c) { heard.push_back(c); });
+
+    m.SetSelection(5, 14);  // "bbbb cccc" over two lines
+    m.ToggleStyleCode(memo::kCodeBold);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_FALSE(heard[0].text);
+    EXPECT_TRUE(heard[0].selectionChanged);
+    EXPECT_EQ(heard[0].selFirst, 0);
+    EXPECT_EQ(heard[0].selLast, 1);
+    EXPECT_TRUE(heard[1].text);
+    EXPECT_EQ(heard[1].from, 5);
+    EXPECT_EQ(heard[1].newTo, 16);
+
+    heard.clear();
+    m.Undo();  // the two linked steps: one replacement, one report
+    ASSERT_EQ(heard.size(), 1u);
+    const memo::TextChange& u = heard[0];
+    EXPECT_TRUE(u.text);
+    EXPECT_EQ(u.from, 5);
+    EXPECT_EQ(u.oldTo, 16);
+    EXPECT_EQ(u.newTo, 14);
+    EXPECT_EQ(u.lineShift, 0);
+    EXPECT_FALSE(u.restyled) << "a pair switches nothing after it";
+    EXPECT_EQ(m.Text(), "aaaa bbbb cccc dddd\r\nxx\r\nyy");
+
+    heard.clear();
+    m.SetCaret(23);  // in "xx"
+    m.Enter();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].firstLine, 2);
+    EXPECT_EQ(heard[1].endLine, 4) << "\"x\" and \"x\"";
+    EXPECT_EQ(heard[1].lineShift, 1);
+    EXPECT_EQ(heard[1].selFirst, 3) << "the caret's line";
+
+    heard.clear();
+    m.SetCaret(0);
+    m.InsertText("\x02");  // bold from here on: everything after looks different
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(heard[1].restyled);
+
+    heard.clear();
+    m.SetCaret(m.Caret());
+    m.Redo();  // nothing to redo
+    EXPECT_TRUE(heard.empty());
+    m.SetWrapWidth(12);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].whole);
+    m.SetText("new");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(heard[1].reloaded);
+}
+
 TEST(ParallelLayout, EqualsTheSerialLayout)
 {
     std::mt19937 rng(866);
