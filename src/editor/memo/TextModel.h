@@ -1,7 +1,7 @@
 #pragma once
 // The text of a document, free of Qt: paragraphs of Windows-1251 bytes with in-band style codes, display
 // lines from word wrap, caret and selection, typing and editing keys, undo, searching, and the document
-// file format.
+// file format. Each operation tells one observer what it changed (TextChange); views need nothing else.
 //
 // Positions count bytes from the start of the text, every paragraph break as 2 (the CR LF it stands
 // for); a position never lies between those two. Texts handed in and out use the same form: a break is

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -65,19 +66,25 @@ public:
 protected:
     void sliderChange(SliderChange change) override
     {
-        QStyleOptionSlider opt;
-        initStyleOption(&opt);
-        const QRect handle = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-        const int ends = (value() == minimum() ? 1 : 0) | (value() == maximum() ? 2 : 0) | (minimum() == maximum() ? 4 : 0);
-        if (change != SliderOrientationChange && handle == shownHandle_ && ends == shownEnds_) return;
-        shownHandle_ = handle;
-        shownEnds_ = ends;
+        if (change != SliderOrientationChange && Shows() == painted_) return;
         QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted_ = Shows();
+        QScrollBar::paintEvent(event);
     }
 
 private:
-    QRect shownHandle_;
-    int shownEnds_ = -1;
+    // The slider's place and size, and whether the value stands at an end.
+    std::pair<QRect, int> Shows() const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect handle = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        return {handle, (value() == minimum() ? 1 : 0) | (value() == maximum() ? 2 : 0)};
+    }
+    std::pair<QRect, int> painted_{QRect(), -1};
 };
 
 } // namespace
