@@ -152,7 +152,8 @@ void BM_TypedByte(benchmark::State& state)
     bool blank = false;
     Median(state, [&] { ToTheMiddleRow(memo); }, [&] {
         blank = !blank;
-        Press(memo, blank ? Qt::Key_Space : Qt::Key_X, Qt::NoModifier, blank ? QStringLiteral(" ") : QStringLiteral("x"));
+        Press(memo, blank ? Qt::Key_Space : Qt::Key_X, Qt::NoModifier,
+              blank ? QStringLiteral(" ") : QStringLiteral("x"));
     });
 }
 
@@ -208,7 +209,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            for (const auto& [k, c] : r.counters) median[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = c.value;
+            for (const auto& [k, c] : r.counters)
+                median[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = c.value;
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> median;
@@ -235,7 +237,8 @@ int main(int argc, char** argv)
     const double base = rep.median["BM_Baseline_WholeViewPaint"];
     std::printf("\nMedians, key event to the end of its paint (same run):\n");
     std::printf("  whole-view paint (baseline): %.0f us\n", base);
-    for (const char* n : {"BM_TypedByte", "BM_Enter", "BM_EnterOnTheLastRow", "BM_Backspace", "BM_LineDown", "BM_PageDown", "BM_CtrlEndCtrlHome"})
+    for (const char* n : {"BM_TypedByte", "BM_Enter", "BM_EnterOnTheLastRow", "BM_Backspace", "BM_LineDown",
+                          "BM_PageDown", "BM_CtrlEndCtrlHome"})
         if (rep.median.count(n))
             std::printf("  %-20s %8.0f us, %.2f of a whole-view paint\n", n + 3, rep.median[n],
                         base > 0 ? rep.median[n] / base : 0.0);

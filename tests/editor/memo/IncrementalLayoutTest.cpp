@@ -60,7 +60,8 @@ std::string FirstDifference(const std::vector<LineRecord>& a, const std::vector<
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         if (!(a[i] == b[i]))
             return "line " + std::to_string(i) + ": start " + std::to_string(a[i].start) + " length " +
-                   std::to_string(a[i].length) + " style " + std::to_string(a[i].style) + " where a fresh layout has start " +
+                   std::to_string(a[i].length) + " style " + std::to_string(a[i].style) +
+                   " where a fresh layout has start " +
                    std::to_string(b[i].start) + " length " + std::to_string(b[i].length) + " style " +
                    std::to_string(b[i].style);
     return "line counts " + std::to_string(a.size()) + " and " + std::to_string(b.size());

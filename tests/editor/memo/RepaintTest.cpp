@@ -23,7 +23,8 @@ std::string Text()
     std::string t;
     for (int i = 0; i < 40; ++i) {
         const int words = i % 3 == 0 ? 40 : 4 + i % 5;
-        for (int w = 0; w < words; ++w) t += (w % 4 == 0 ? "alpha " : w % 4 == 1 ? "be " : w % 4 == 2 ? "gamma, " : "d ");
+        static const char* const kWords[] = {"alpha ", "be ", "gamma, ", "d "};
+        for (int w = 0; w < words; ++w) t += kWords[w % 4];
         t += "no." + std::to_string(i) + "\r\n";
     }
     return t;
@@ -176,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
              [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_Backspace); }},
         Case{"ScrollBar", nullptr, [](Repaint&, TVelmoMemo& m) { m.verticalScrollBar()->setValue(3); }},
         Case{"PageDown", nullptr, [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_PageDown); }},
-        Case{"CtrlEnd", nullptr, [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_End, Qt::ControlModifier); }},
+        Case{"CtrlEnd", nullptr,
+             [](Repaint&, TVelmoMemo& m) { QTest::keyClick(&m, Qt::Key_End, Qt::ControlModifier); }},
         Case{"ShiftDownExtends", [](Repaint& t, TVelmoMemo& m) { m.SetSelStart(t.LineStart(3) + 3); },
              [](Repaint&, TVelmoMemo& m) {
                  QTest::keyClick(&m, Qt::Key_Down, Qt::ShiftModifier);
