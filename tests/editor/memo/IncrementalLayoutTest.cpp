@@ -153,23 +153,56 @@ TEST(IncrementalLayout, EveryStepEqualsAFreshLayout)
     }
 }
 
-// The fault that showed it: bold over six lines of a long paragraph, then undo.
-TEST(IncrementalLayout, UndoOfBoldOverLinesOfALongParagraph)
+// Bold over six display lines, then undo, in texts of one to three paragraphs, some over 2,048 bytes, at
+// random widths. Undo removes the two codes: the first switches bold off for everything after it, so the
+// layout of a later paragraph holding the second must not be re-wrapped from a table still at bold width.
+// Every other round the two codes go by two deletions, with nothing read in between.
+TEST(IncrementalLayout, BoldOverSixLinesThenUndo)
 {
-    std::mt19937 rng(1251);
-    TextModel m;
-    Prepare(m);
-    m.SetText(Words(rng, 3000));
-    const TextModel::DisplayLine first = m.Line(3), last = m.Line(8);
-    const std::vector<LineRecord> plain = Records(m);
-    m.SetSelection(first.start, last.start + last.length);
-    m.ToggleStyleCode(memo::kCodeBold);
-    ASSERT_NE(Records(m), plain) << "bold is wider, so the lines must move";
-    m.Undo();
-    EXPECT_TRUE(Records(m) == plain) << FirstDifference(Records(m), plain);
-    m.Redo();
-    m.Undo();
-    EXPECT_TRUE(Records(m) == plain) << FirstDifference(Records(m), plain);
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        TextModel m;
+        const int boldExtra = 1 + int(rng() % 3);
+        m.SetMeasure(
+            [boldExtra](std::string_view run, std::uint8_t style) {
+                int w = 0;
+                for (unsigned char c : run) w += 5 + c % 6 + ((style & memo::kStyleBold) ? boldExtra : 0);
+                return w;
+            },
+            40);
+        m.SetWrapWidth(200 + rng() % 600);
+        std::string text;
+        const int paras = 1 + int(rng() % 3);
+        for (int p = 0; p < paras; ++p)
+            text += Words(rng, rng() % 2 ? 2049 + rng() % 4000 : 100 + rng() % 500) + "\r\n";
+        m.SetText(text);
+        const std::vector<LineRecord> plain = Records(m);
+        const std::int64_t n = m.LineCount();
+        const std::int64_t first = std::int64_t(rng() % std::uint32_t(n));
+        const TextModel::DisplayLine a = m.Line(first), b = m.Line(std::min(n - 1, first + 6));
+        const std::uint32_t into = std::uint32_t(std::max<memo::Pos>(1, a.length));
+        const memo::Pos s = a.start + (rng() % 3 == 0 ? memo::Pos(rng() % into) : 0);
+        const memo::Pos e = rng() % 2 ? b.start : b.start + b.length;
+        if (rng() % 2)
+            m.SetSelection(s, e);
+        else
+            m.SetSelection(e, s);
+        m.ToggleStyleCode(memo::kCodeBold);
+        m.LineCount();
+        const bool undo = round % 2 == 0;
+        if (undo) {
+            m.Undo();
+        } else {
+            const memo::Pos lo = std::min(s, e), hi = std::max(s, e);
+            m.SetSelection(lo, lo + 1);
+            m.DeleteSelection();
+            m.SetSelection(hi, hi + 1);
+            m.DeleteSelection();
+        }
+        ASSERT_EQ(m.Text(), text) << "round " << round;
+        ASSERT_TRUE(Records(m) == plain) << "round " << round << (undo ? ", undo: " : ", two deletions: ")
+                                         << FirstDifference(Records(m), plain);
+    }
 }
 
 // A paragraph's record counts lines up to a limit; its line table counts beyond, through edits too.
