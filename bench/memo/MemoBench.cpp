@@ -104,9 +104,10 @@ memo::Metrics BenchMetrics()
 }
 constexpr std::int64_t kWrap = 760 * 64;
 
-std::unique_ptr<TextModel> Loaded(const std::string& file, std::int64_t wrap = kWrap)
+std::unique_ptr<TextModel> Loaded(const std::string& file, std::int64_t wrap = kWrap, unsigned threads = 0)
 {
     auto m = std::make_unique<TextModel>();
+    m->SetLayoutThreads(threads);
     m->SetMetrics(BenchMetrics());
     m->SetWrapWidth(wrap);
     m->LoadFromFile(file);
@@ -186,6 +187,36 @@ void BM_LayoutWholeText100MB(benchmark::State& state)
     state.counters["lines"] = double(m.LineCount());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * m.CharCount());
 }
+
+// The layout on one thread, as it was before it ran in parallel: the baseline of the two below.
+void WholeTextLayout(benchmark::State& state, unsigned threads)
+{
+    TextModel& m = Shared(100);
+    m.SetLayoutThreads(threads);
+    std::int64_t w = kWrap;
+    for (auto _ : state) {
+        w = w == kWrap ? kWrap - 64 * 64 : kWrap;
+        m.SetWrapWidth(w);
+        benchmark::DoNotOptimize(m.LineCount());
+    }
+    m.SetWrapWidth(kWrap);
+    m.SetLayoutThreads(0);
+}
+void BM_ResizeSerial100MB(benchmark::State& s) { WholeTextLayout(s, 1); }
+void BM_ResizeParallel100MB(benchmark::State& s) { WholeTextLayout(s, 0); }
+
+void LoadAndLayOut(benchmark::State& state, unsigned threads)
+{
+    const std::string& file = DocFile(100);
+    for (auto _ : state) {
+        auto m = Loaded(file, kWrap, threads);
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+}
+void BM_LoadAndLayOutSerial100MB(benchmark::State& s) { LoadAndLayOut(s, 1); }
+void BM_LoadAndLayOutParallel100MB(benchmark::State& s) { LoadAndLayOut(s, 0); }
 
 // ---- one keystroke in the middle ----
 
@@ -354,6 +385,10 @@ BENCHMARK(BM_LoadBaseline_ReadAndMemchr)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_Load100MB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LayoutBaseline_ByteTableSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutWholeText100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeSerial100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeParallel100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndLayOutSerial100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadAndLayOutParallel100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Type_1MB)->Iterations(20000);
 BENCHMARK(BM_Type_100MB)->Iterations(20000);
 BENCHMARK(BM_Enter_1MB)->Iterations(20000);
@@ -385,6 +420,12 @@ int main(int argc, char** argv)
     if (t("BM_LayoutBaseline_ByteTableSum") > 0)
         std::printf("  layout whole text / byte-table sum baseline: %.2f\n",
                     t("BM_LayoutWholeText100MB") / t("BM_LayoutBaseline_ByteTableSum"));
+    if (t("BM_ResizeSerial100MB") > 0)
+        std::printf("  resize, parallel / serial layout: %.2f (target <= 0.3)\n",
+                    t("BM_ResizeParallel100MB") / t("BM_ResizeSerial100MB"));
+    if (t("BM_LoadAndLayOutSerial100MB") > 0)
+        std::printf("  load and lay out, parallel / serial: %.2f (target <= 0.5)\n",
+                    t("BM_LoadAndLayOutParallel100MB") / t("BM_LoadAndLayOutSerial100MB"));
     for (const char* op : {"Type", "Enter", "Backspace"}) {
         const double small = c(std::string("BM_") + op + "_1MB.median_us");
         const double big = c(std::string("BM_") + op + "_100MB.median_us");

@@ -281,7 +281,7 @@ void ParagraphStore::SumBlock(Block& b)
     b.xorStyle = 0;
     for (const Para& p : b.paras) {
         b.chars += Pos(p.len) + 2;
-        b.lines += p.lines;
+        b.lines += p.Lines();
         b.xorStyle ^= p.xorStyle;
     }
 }
@@ -330,13 +330,13 @@ void ParagraphStore::AddToTree(std::size_t block, Pos dChars, std::int64_t dLine
     paras_ += dParas;
 }
 
-void ParagraphStore::Changed(const Loc& loc, const Para& before)
+void ParagraphStore::Changed(const Loc& loc, const ParaSums& before)
 {
     const Para& p = At(loc);
     Block& b = blocks_[loc.block];
     const Pos dChars = Pos(p.len) - Pos(before.len);
-    const std::int64_t dLines = std::int64_t(p.lines) - std::int64_t(before.lines);
-    const std::uint8_t dXor = p.xorStyle ^ before.xorStyle;
+    const std::int64_t dLines = std::int64_t(p.Lines()) - std::int64_t(before.lines);
+    const std::uint8_t dXor = std::uint8_t(p.xorStyle ^ before.xorStyle);
     b.chars += dChars;
     b.lines += dLines;
     b.xorStyle ^= dXor;
@@ -439,8 +439,8 @@ ParagraphStore::Loc ParagraphStore::LocateLine(std::int64_t line, std::int64_t* 
     loc.block = at;
     const auto& ps = blocks_[at].paras;
     std::size_t i = 0;
-    for (; i + 1 < ps.size() && rem >= std::int64_t(ps[i].lines); ++i) {
-        rem -= ps[i].lines;
+    for (; i + 1 < ps.size() && rem >= std::int64_t(ps[i].Lines()); ++i) {
+        rem -= ps[i].Lines();
         chars += Pos(ps[i].len) + 2;
         ++paras;
     }
@@ -456,7 +456,7 @@ std::int64_t ParagraphStore::LinesBefore(const Loc& loc) const
     std::int64_t s = 0;
     for (std::size_t i = loc.block; i > 0; i -= i & (~i + 1)) s += fLines_[i];
     const auto& ps = blocks_[loc.block].paras;
-    for (std::size_t k = 0; k < loc.index; ++k) s += ps[k].lines;
+    for (std::size_t k = 0; k < loc.index; ++k) s += ps[k].Lines();
     return s;
 }
 

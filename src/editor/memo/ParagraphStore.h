@@ -53,18 +53,35 @@ struct ParaExt {
     LineTable table;
 };
 
+// 16 bytes: a document holds one per line of its file.
 struct Para {
     union {
         const char* arena;
         ParaExt* ext;
     };
     std::uint32_t len = 0;
-    std::uint32_t lines = 1;      // display lines at the current layout
-    std::uint8_t xorStyle = 0;    // style switches of its bytes
-    std::uint8_t layoutIdx = 0;   // width index of the style its layout started with
-    bool isExt = false;
-    Para() : arena(nullptr) {}
+    std::uint32_t lines_ : 22;     // display lines at the current layout; see Lines()
+    std::uint32_t xorStyle : 6;    // style switches of its bytes (bits 0 to 5)
+    std::uint32_t layoutIdx : 3;   // width index of the style its layout started with
+    std::uint32_t isExt : 1;
+    Para() : arena(nullptr), lines_(1), xorStyle(0), layoutIdx(0), isExt(0) {}
+
+    static constexpr std::uint32_t kManyLines = (1u << 22) - 1;
+    // A paragraph of that many lines is long enough to keep its line table, which counts them all.
+    std::uint32_t Lines() const
+    {
+        return lines_ == kManyLines && isExt && ext->cached ? std::uint32_t(ext->table.starts.size()) : lines_;
+    }
+    void SetLines(std::uint32_t n) { lines_ = n < kManyLines ? n : kManyLines; }
 };
+static_assert(sizeof(Para) == 16);
+
+// What the store's sums hold of a paragraph, taken before an edit.
+struct ParaSums {
+    std::uint32_t len = 0, lines = 0;
+    std::uint8_t xorStyle = 0;
+};
+inline ParaSums SumsOf(const Para& p) { return {p.len, p.Lines(), std::uint8_t(p.xorStyle)}; }
 
 // Two runs of bytes; the second is empty unless the paragraph is a gap buffer.
 struct ParaView {
@@ -134,18 +151,25 @@ public:
     bool Prev(Loc& loc) const;  // false at the first paragraph
 
     // After At(loc) changed in place (its len, lines or xorStyle): fixes the sums.
-    void Changed(const Loc& loc, const Para& before);
+    void Changed(const Loc& loc, const ParaSums& before);
     // Removes count paragraphs from loc on and inserts paras there. The store owns them from now on.
     void Splice(const Loc& loc, std::int64_t count, std::vector<Para>&& paras);
     // After lines/xorStyle of any paragraphs changed: recomputes every sum.
     void Resum();
 
-    // Calls f(Para&) for each paragraph in order, starting at para.
+    // Calls f(Para&) for each paragraph in order, from the first.
     template <class F>
     void ForEach(F&& f)
     {
         for (auto& b : blocks_)
             for (auto& p : b.paras) f(p);
+    }
+    // The paragraphs sit in blocks; separate blocks may be worked on by separate threads.
+    std::size_t BlockCount() const { return blocks_.size(); }
+    template <class F>
+    void ForEachIn(std::size_t block, F&& f)
+    {
+        for (auto& p : blocks_[block].paras) f(p);
     }
 
 private:

@@ -1,7 +1,9 @@
 #include "editor/memo/TextModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <thread>
 
 namespace memo {
 namespace {
@@ -33,6 +35,27 @@ void FeedFrom(LineBreaker& br, const ParaView& v, std::size_t from, Emit&& emit)
     } else {
         const std::size_t k = from - v.a.size();
         br.Feed(v.b.data() + k, v.b.size() - k, emit);
+    }
+}
+
+// Replaces lines [at, keepTo) of t by the lines of nt, in place.
+void ReplaceLines(LineTable& t, std::size_t at, std::size_t keepTo, const LineTable& nt)
+{
+    const auto pos = std::ptrdiff_t(at);
+    const std::size_t removed = keepTo - at;
+    if (nt.starts.size() <= removed) {
+        std::copy(nt.starts.begin(), nt.starts.end(), t.starts.begin() + pos);
+        std::copy(nt.styles.begin(), nt.styles.end(), t.styles.begin() + pos);
+        const auto gap = std::ptrdiff_t(removed - nt.starts.size());
+        const auto first = pos + std::ptrdiff_t(nt.starts.size());
+        t.starts.erase(t.starts.begin() + first, t.starts.begin() + first + gap);
+        t.styles.erase(t.styles.begin() + first, t.styles.begin() + first + gap);
+    } else {
+        const auto kept = std::ptrdiff_t(removed);
+        std::copy(nt.starts.begin(), nt.starts.begin() + kept, t.starts.begin() + pos);
+        std::copy(nt.styles.begin(), nt.styles.begin() + kept, t.styles.begin() + pos);
+        t.starts.insert(t.starts.begin() + pos + kept, nt.starts.begin() + kept, nt.starts.end());
+        t.styles.insert(t.styles.begin() + pos + kept, nt.styles.begin() + kept, nt.styles.end());
     }
 }
 
@@ -110,8 +133,25 @@ std::string TextModel::Canonical(std::string_view text)
 
 // ---- the one edit ----
 
+std::uint8_t TextModel::SwitchesIn(const Loc& a, std::size_t oa, const Loc& b, std::size_t ob) const
+{
+    std::uint8_t x = 0;
+    Loc l = a;
+    for (;;) {
+        const Para& p = store_.At(l);
+        const std::size_t s = l.para == a.para ? oa : 0;
+        const std::size_t e = l.para == b.para ? ob : p.len;
+        const ParaView v = View(p);
+        for (std::size_t i = s; i < e; ++i) x ^= StyleBitOf(static_cast<unsigned char>(v[i]));
+        if (l.para == b.para || !store_.Next(l)) break;
+    }
+    return x;
+}
+
 void TextModel::ReplaceRaw(Pos from, Pos to, std::string_view text, std::string* oldText)
 {
+    const bool layout = layoutValid_;
+    if (layout) EnsureLayout();  // a pending re-layout would shift the lines this edit reports
     Changed();
     modified_ = true;
     const Loc a = LocOf(from);
@@ -122,85 +162,105 @@ void TextModel::ReplaceRaw(Pos from, Pos to, std::string_view text, std::string*
         *oldText = TextRange(from, to);
         oldX = XorOf(*oldText);
     } else {
-        Loc l = a;
-        for (;;) {
-            const Para& p = store_.At(l);
-            const std::size_t s = l.para == a.para ? oa : 0;
-            const std::size_t e = l.para == b.para ? ob : p.len;
-            const ParaView v = View(p);
-            for (std::size_t i = s; i < e; ++i)
-                if (IsStyleCode(static_cast<unsigned char>(v[i]))) oldX ^= StyleBitOf(static_cast<unsigned char>(v[i]));
-            if (l.para == b.para || !store_.Next(l)) break;
-        }
+        oldX = SwitchesIn(a, oa, b, ob);
     }
     const std::vector<std::string_view> pieces = Pieces(text);
     const std::uint8_t delta = std::uint8_t(oldX ^ XorOf(text));
-    const bool layout = layoutValid_;
     const std::uint8_t styleA = layout ? store_.XorBefore(a) : 0;
+    const std::int64_t linesBefore = layout ? store_.LinesBefore(a) : 0;
+    const std::int64_t totalBefore = store_.TotalLines();
+    const std::int64_t oldEnd = layout ? store_.LinesBefore(b) + store_.At(b).Lines() : 0;
 
     if (a.para == b.para && pieces.size() == 1) {
-        const Para before = store_.At(a);
-        store_.Edit(a, oa, ob - oa, pieces[0]);
-        if (layout) RelayoutAfterEdit(a, styleA, oa, ob - oa, pieces[0].size(), delta);
-        store_.Changed(a, before);
+        const EditLines r = ReplaceInParagraph(a, oa, ob, pieces[0], styleA, delta, layout);
+        NoteEdit(from, to, from + Pos(text.size()), linesBefore + std::int64_t(r.first),
+                 linesBefore + std::int64_t(r.newEnd), std::int64_t(r.newEnd) - std::int64_t(r.oldEnd), delta != 0);
     } else {
-        std::string suffix;
-        {
-            const Para& pb = store_.At(b);
-            AppendBytes(pb, ob, pb.len - ob, suffix);
-        }
-        std::string head(pieces[0]);
-        if (pieces.size() == 1) head += suffix;
-        const Para before = store_.At(a);
-        const std::size_t tail = before.len - oa;
-        std::uint8_t tailX = 0;
-        if (layout && before.isExt && before.ext->cached) {
-            std::string t;
-            AppendBytes(before, oa, tail, t);
-            tailX = XorOf(t);
-        }
-        store_.Edit(a, oa, tail, head);
-        if (layout) RelayoutAfterEdit(a, styleA, oa, tail, head.size(), std::uint8_t(tailX ^ XorOf(head)));
-        store_.Changed(a, before);
-
-        std::vector<Para> fresh;
-        fresh.reserve(pieces.size() - 1);
-        std::uint8_t style = std::uint8_t(styleA ^ store_.At(a).xorStyle);
-        // Many new paragraphs share one arena instead of a buffer each.
-        const char* arena = nullptr;
-        std::size_t arenaOff = 0;
-        if (pieces.size() > 65) {
-            std::string middle;
-            for (std::size_t i = 1; i + 1 < pieces.size(); ++i) middle += pieces[i];
-            arena = store_.AddArena(middle);
-        }
-        for (std::size_t i = 1; i < pieces.size(); ++i) {
-            Para p;
-            if (i + 1 == pieces.size()) {
-                std::string last(pieces[i]);
-                last += suffix;
-                p = MakeOwnedPara(last);
-            } else if (arena) {
-                p = MakeArenaPara(arena + arenaOff, std::uint32_t(pieces[i].size()));
-                arenaOff += pieces[i].size();
-            } else {
-                p = MakeOwnedPara(pieces[i]);
-            }
-            if (layout) {
-                LayoutPara(p, style);
-                style ^= p.xorStyle;
-            }
-            fresh.push_back(p);
-        }
-        Loc at = a;
-        ++at.index;
-        store_.Splice(at, b.para - a.para, std::move(fresh));
+        const EditLines r = ReplaceAcross(a, oa, b, ob, pieces, styleA, layout);
+        const std::int64_t shift = store_.TotalLines() - totalBefore;
+        NoteEdit(from, to, from + Pos(text.size()), linesBefore + std::int64_t(r.first), oldEnd + shift, shift,
+                 delta != 0);
     }
+    if (!layout) change_.whole = true;
     const int wd = WidthIndex(delta);
     if (layout && wrapWidth_ > 0 && wd != 0 && !metrics_.equivalent[std::size_t(wd)]) {
         const std::int64_t next = a.para + std::int64_t(pieces.size());
         checkFrom_ = checkFrom_ < 0 ? next : std::min(checkFrom_, next);
     }
+}
+
+TextModel::EditLines TextModel::ReplaceInParagraph(const Loc& a, std::size_t oa, std::size_t ob,
+                                                   std::string_view bytes, std::uint8_t styleA, std::uint8_t delta,
+                                                   bool layout)
+{
+    const ParaSums before = SumsOf(store_.At(a));
+    store_.Edit(a, oa, ob - oa, bytes);
+    EditLines r;
+    if (layout) r = RelayoutAfterEdit(a, styleA, oa, ob - oa, bytes.size(), delta);
+    store_.Changed(a, before);
+    return r;
+}
+
+// The first piece ends paragraph a, the last one takes the rest of paragraph b, the pieces between are new
+// paragraphs.
+TextModel::EditLines TextModel::ReplaceAcross(const Loc& a, std::size_t oa, const Loc& b, std::size_t ob,
+                                              const std::vector<std::string_view>& pieces, std::uint8_t styleA,
+                                              bool layout)
+{
+    std::string suffix;
+    {
+        const Para& pb = store_.At(b);
+        AppendBytes(pb, ob, pb.len - ob, suffix);
+    }
+    std::string head(pieces[0]);
+    if (pieces.size() == 1) head += suffix;
+    const Para& pa = store_.At(a);
+    const ParaSums before = SumsOf(pa);
+    const std::size_t tail = pa.len - oa;
+    std::uint8_t tailX = 0;
+    if (layout && pa.isExt && pa.ext->cached) {
+        std::string t;
+        AppendBytes(pa, oa, tail, t);
+        tailX = XorOf(t);
+    }
+    store_.Edit(a, oa, tail, head);
+    EditLines r;
+    if (layout) r = RelayoutAfterEdit(a, styleA, oa, tail, head.size(), std::uint8_t(tailX ^ XorOf(head)));
+    store_.Changed(a, before);
+
+    std::vector<Para> fresh;
+    fresh.reserve(pieces.size() - 1);
+    std::uint8_t style = std::uint8_t(styleA ^ store_.At(a).xorStyle);
+    // Many new paragraphs share one arena instead of a buffer each.
+    const char* arena = nullptr;
+    std::size_t arenaOff = 0;
+    if (pieces.size() > 65) {
+        std::string middle;
+        for (std::size_t i = 1; i + 1 < pieces.size(); ++i) middle += pieces[i];
+        arena = store_.AddArena(middle);
+    }
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        Para p;
+        if (i + 1 == pieces.size()) {
+            std::string last(pieces[i]);
+            last += suffix;
+            p = MakeOwnedPara(last);
+        } else if (arena) {
+            p = MakeArenaPara(arena + arenaOff, std::uint32_t(pieces[i].size()));
+            arenaOff += pieces[i].size();
+        } else {
+            p = MakeOwnedPara(pieces[i]);
+        }
+        if (layout) {
+            LayoutPara(p, style);
+            style ^= p.xorStyle;
+        }
+        fresh.push_back(p);
+    }
+    Loc at = a;
+    ++at.index;
+    store_.Splice(at, b.para - a.para, std::move(fresh));
+    return r;
 }
 
 void TextModel::Edit(Pos from, Pos to, std::string_view text, bool typing, bool linked)
@@ -281,31 +341,144 @@ void TextModel::SetUndoMaxSpace(std::size_t bytes)
     Bound();
 }
 
+// The steps of a group lie in a window whose bytes before and after never move: everything before the
+// smallest position, and everything after the nearest distance from the end of the text. The window is
+// edited as a string and put back in one replacement, so the layout sees the group as one edit.
+void TextModel::ReplaySteps(std::size_t first, std::size_t last, bool undo)
+{
+    Pos lo = CharCount(), tail = CharCount(), size = CharCount();
+    auto visit = [&](const UndoStep& s) {
+        const std::string& now = undo ? s.newText : s.oldText;
+        const std::string& then = undo ? s.oldText : s.newText;
+        lo = std::min(lo, s.pos);
+        tail = std::min(tail, size - s.pos - Pos(now.size()));
+        size += Pos(then.size()) - Pos(now.size());
+    };
+    if (undo)
+        for (std::size_t i = last; i-- > first;) visit(undo_[i]);
+    else
+        for (std::size_t i = first; i < last; ++i) visit(undo_[i]);
+    const Pos hi = CharCount() - tail;
+    std::string window = TextRange(lo, hi);
+    auto apply = [&](const UndoStep& s) {
+        const std::string& now = undo ? s.newText : s.oldText;
+        window.replace(std::size_t(s.pos - lo), now.size(), undo ? s.oldText : s.newText);
+    };
+    if (undo)
+        for (std::size_t i = last; i-- > first;) apply(undo_[i]);
+    else
+        for (std::size_t i = first; i < last; ++i) apply(undo_[i]);
+    ReplaceRaw(lo, hi, window, nullptr);
+}
+
 void TextModel::Undo()
 {
+    const Batch batch(*this);
     if (undoIndex_ == 0) return;
-    Pos anchor = 0, caret = 0;
-    bool linked;
-    do {
-        const UndoStep& s = undo_[--undoIndex_];
-        ReplaceRaw(s.pos, s.pos + Pos(s.newText.size()), s.oldText, nullptr);
-        anchor = s.pos;
-        caret = s.pos + Pos(s.oldText.size());
-        linked = s.linked;
-    } while (linked && undoIndex_ > 0);
-    SetSelection(anchor, caret);
+    std::size_t first = undoIndex_ - 1;
+    while (first > 0 && undo_[first].linked) --first;
+    ReplaySteps(first, undoIndex_, true);
+    undoIndex_ = first;
+    const UndoStep& s = undo_[first];
+    SetSelection(s.pos, s.pos + Pos(s.oldText.size()));
 }
 
 void TextModel::Redo()
 {
+    const Batch batch(*this);
     if (undoIndex_ >= undo_.size()) return;
-    Pos caret = 0;
-    do {
-        const UndoStep& s = undo_[undoIndex_++];
-        ReplaceRaw(s.pos, s.pos + Pos(s.oldText.size()), s.newText, nullptr);
-        caret = s.pos + Pos(s.newText.size());
-    } while (undoIndex_ < undo_.size() && undo_[undoIndex_].linked);
-    Collapse(caret);
+    std::size_t last = undoIndex_ + 1;
+    while (last < undo_.size() && undo_[last].linked) ++last;
+    ReplaySteps(undoIndex_, last, false);
+    undoIndex_ = last;
+    const UndoStep& s = undo_[last - 1];
+    Collapse(s.pos + Pos(s.newText.size()));
+}
+
+// ---- telling the observer ----
+
+TextModel::Batch::Batch(TextModel& m) : m_(m)
+{
+    if (m_.batchDepth_++ == 0) m_.BeginChange();
+}
+
+TextModel::Batch::~Batch()
+{
+    if (--m_.batchDepth_ == 0) m_.EndChange();
+}
+
+void TextModel::BeginChange()
+{
+    change_ = TextChange();
+    before_.caret = caret_;
+    before_.anchor = anchor_;
+    before_.virtualBlanks = virtual_;
+    before_.atLineEnd = atLineEnd_;
+    before_.overwrite = overwrite_;
+    change_.hadSelection = HasSelection();
+    if (!observer_) return;
+    if (!layoutValid_) {
+        change_.whole = true;
+        return;
+    }
+    before_.selFirst = LineOfPosition(SelStart(), HasSelection() ? false : atLineEnd_);
+    before_.selLast = HasSelection() ? LineOfPosition(SelEnd(), true) : before_.selFirst;
+}
+
+void TextModel::NoteEdit(Pos from, Pos oldTo, Pos newTo, std::int64_t first, std::int64_t end, std::int64_t shift,
+                         bool restyled)
+{
+    TextChange& c = change_;
+    if (!c.text) {
+        c.text = true;
+        c.from = from;
+        c.oldTo = oldTo;
+        c.newTo = newTo;
+        c.firstLine = first;
+        c.endLine = end;
+        c.lineShift = shift;
+        c.restyled = restyled;
+        return;
+    }
+    // Two edits in one operation: the union of both, in the numbering after the second.
+    auto map = [](std::int64_t at, std::int64_t f, std::int64_t oldE, std::int64_t newE) {
+        return at <= f ? at : at >= oldE ? at + (newE - oldE) : newE;
+    };
+    const Pos newEnd = std::max(map(c.newTo, from, oldTo, newTo), newTo);
+    const Pos total = (c.newTo - c.oldTo) + (newTo - oldTo);
+    c.from = std::min(c.from, from);
+    c.newTo = newEnd;
+    c.oldTo = newEnd - total;
+    const std::int64_t endLine = std::max(map(c.endLine, first, end - shift, end), end);
+    c.firstLine = std::min(c.firstLine, first);
+    c.endLine = endLine;
+    c.lineShift += shift;
+    c.restyled = c.restyled || restyled;
+}
+
+std::int64_t TextModel::Renumbered(std::int64_t line) const
+{
+    const TextChange& c = change_;
+    if (!c.text || line < c.firstLine) return line;
+    if (line >= c.endLine - c.lineShift) return line + c.lineShift;
+    return c.firstLine;
+}
+
+void TextModel::EndChange()
+{
+    TextChange& c = change_;
+    c.caretMoved = caret_ != before_.caret || virtual_ != before_.virtualBlanks || atLineEnd_ != before_.atLineEnd ||
+                   overwrite_ != before_.overwrite;
+    c.selectionChanged = c.caretMoved || anchor_ != before_.anchor;
+    if (!observer_ || !(c.whole || c.text || c.selectionChanged)) return;
+    if (!c.whole) {
+        c.oldSelFirst = Renumbered(before_.selFirst);
+        c.oldSelLast = Renumbered(before_.selLast);
+        c.selFirst = LineOfPosition(SelStart(), HasSelection() ? false : atLineEnd_);
+        c.selLast = HasSelection() ? LineOfPosition(SelEnd(), true) : c.selFirst;
+    }
+    const TextChange report = c;
+    observer_(report);
 }
 
 // ---- layout ----
@@ -314,6 +487,8 @@ void TextModel::SetMeasure(const WidthFunc& measure, int tabWidth) { SetMetrics(
 
 void TextModel::SetMetrics(const Metrics& metrics)
 {
+    const Batch batch(*this);
+    change_.whole = true;
     metrics_ = metrics;
     metrics_.Finish();
     layoutValid_ = false;
@@ -322,8 +497,10 @@ void TextModel::SetMetrics(const Metrics& metrics)
 
 void TextModel::SetWrapWidth(std::int64_t width)
 {
+    const Batch batch(*this);
     if (width <= 0) width = 0;
     if (width == wrapWidth_) return;
+    change_.whole = true;
     wrapWidth_ = width;
     layoutValid_ = false;
     ++generation_;
@@ -334,7 +511,7 @@ void TextModel::LayoutPara(Para& p, std::uint8_t style) const
     p.layoutIdx = std::uint8_t(WidthIndex(style));
     const ParaView v = View(p);
     if (wrapWidth_ <= 0) {
-        p.lines = 1;
+        p.SetLines(1);
         p.xorStyle = std::uint8_t(XorOf(v.a) ^ XorOf(v.b));
         if (p.isExt && p.ext->cached) {
             p.ext->cached = false;
@@ -368,20 +545,24 @@ void TextModel::LayoutPara(Para& p, std::uint8_t style) const
             return true;
         });
     }
-    p.lines = lines;
+    p.SetLines(lines);
     p.xorStyle = std::uint8_t(br.Style() ^ style);
 }
 
-void TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::size_t editOff, std::size_t oldLen,
-                                  std::size_t newLen, std::uint8_t delta) const
+TextModel::EditLines TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::size_t editOff,
+                                                 std::size_t oldLen, std::size_t newLen, std::uint8_t delta) const
 {
     Para& p = store_.At(loc);
     if (wrapWidth_ <= 0 || !p.isExt || !p.ext->cached) {
+        EditLines r;
+        r.oldEnd = p.Lines();
         LayoutPara(p, paraStyle);
-        return;
+        r.newEnd = p.Lines();
+        return r;
     }
     // Lay out again from the line before the edit until the breaks meet the old ones again.
     LineTable& old = p.ext->table;
+    const std::size_t oldLines = old.starts.size();
     const std::size_t k = LineIndexIn(old, editOff, false);
     const std::size_t from = k > 0 ? k - 1 : 0;
     LineTable nt;  // the new starts after line from, up to where they meet the old ones
@@ -410,25 +591,9 @@ void TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::s
         nt.styles.push_back(st);
         return true;
     });
-    // Splice in place: the lines before stay, the old ones from resync on move by shift.
+    // The lines before stay, the old ones from resync on move by shift.
     const std::size_t keepTo = resync != std::size_t(-1) ? resync : old.starts.size();
-    const auto at = std::ptrdiff_t(from + 1);
-    const std::size_t removed = keepTo - (from + 1);
-    if (nt.starts.size() <= removed) {
-        std::copy(nt.starts.begin(), nt.starts.end(), old.starts.begin() + at);
-        std::copy(nt.styles.begin(), nt.styles.end(), old.styles.begin() + at);
-        const auto gap = std::ptrdiff_t(removed - nt.starts.size());
-        const auto first = at + std::ptrdiff_t(nt.starts.size());
-        old.starts.erase(old.starts.begin() + first, old.starts.begin() + first + gap);
-        old.styles.erase(old.styles.begin() + first, old.styles.begin() + first + gap);
-    } else {
-        std::copy(nt.starts.begin(), nt.starts.begin() + std::ptrdiff_t(removed), old.starts.begin() + at);
-        std::copy(nt.styles.begin(), nt.styles.begin() + std::ptrdiff_t(removed), old.styles.begin() + at);
-        old.starts.insert(old.starts.begin() + at + std::ptrdiff_t(removed),
-                          nt.starts.begin() + std::ptrdiff_t(removed), nt.starts.end());
-        old.styles.insert(old.styles.begin() + at + std::ptrdiff_t(removed),
-                          nt.styles.begin() + std::ptrdiff_t(removed), nt.styles.end());
-    }
+    ReplaceLines(old, from + 1, keepTo, nt);
     if (resync != std::size_t(-1)) {
         const std::size_t tail = from + 1 + nt.starts.size();
         if (shift != 0)
@@ -440,18 +605,75 @@ void TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::s
     } else {
         p.xorStyle = std::uint8_t(br.Style() ^ paraStyle);
     }
-    p.lines = std::uint32_t(old.starts.size());
+    EditLines r;
+    r.first = from;
+    r.oldEnd = resync != std::size_t(-1) ? keepTo : oldLines;
+    r.newEnd = resync != std::size_t(-1) ? from + 1 + nt.starts.size() : old.starts.size();
+    p.SetLines(std::uint32_t(old.starts.size()));
     p.layoutIdx = std::uint8_t(WidthIndex(paraStyle));
+    return r;
 }
 
-void TextModel::EnsureLayout() const
+namespace {
+
+// Runs work(block) for blocks [0, count) on up to threads threads, in chunks taken in turn.
+template <class Work>
+void ForBlocks(std::size_t count, unsigned threads, Work&& work)
 {
-    if (!layoutValid_) {
+    constexpr std::size_t kChunk = 16;
+    const std::size_t chunks = (count + kChunk - 1) / kChunk;
+    threads = unsigned(std::min<std::size_t>(threads, chunks));
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t c; (c = next.fetch_add(1)) < chunks;)
+            for (std::size_t b = c * kChunk, e = std::min(count, b + kChunk); b < e; ++b) work(b);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads > 0 ? threads - 1 : 0);
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
+}
+
+} // namespace
+
+// Paragraphs are laid out independently once the style at each one's start is known: first every
+// block's style switches, then every block from the style its predecessors leave.
+void TextModel::LayoutAll() const
+{
+    const std::size_t blocks = store_.BlockCount();
+    const unsigned threads = layoutThreads_ > 0 ? layoutThreads_ : std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 1 || blocks < 2) {
         std::uint8_t style = 0;
         store_.ForEach([&](Para& p) {
             LayoutPara(p, style);
             style ^= p.xorStyle;
         });
+        return;
+    }
+    std::vector<std::uint8_t> start(blocks + 1, 0);
+    ForBlocks(blocks, threads, [&](std::size_t b) {
+        std::uint8_t x = 0;
+        store_.ForEachIn(b, [&x](const Para& p) {
+            const ParaView v = View(p);
+            x ^= std::uint8_t(XorOf(v.a) ^ XorOf(v.b));
+        });
+        start[b + 1] = x;
+    });
+    for (std::size_t b = 0; b < blocks; ++b) start[b + 1] ^= start[b];
+    ForBlocks(blocks, threads, [&](std::size_t b) {
+        std::uint8_t style = start[b];
+        store_.ForEachIn(b, [&](Para& p) {
+            LayoutPara(p, style);
+            style ^= p.xorStyle;
+        });
+    });
+}
+
+void TextModel::EnsureLayout() const
+{
+    if (!layoutValid_) {
+        LayoutAll();
         store_.Resum();
         layoutValid_ = true;
         checkFrom_ = -1;
@@ -488,7 +710,7 @@ const LineTable& TextModel::LinesOf(const Loc& loc) const
     if (scratchPara_ == loc.para && scratchGen_ == generation_) return scratch_;
     scratch_.starts.assign(1, 0);
     scratch_.styles.assign(1, 0);
-    if (wrapWidth_ > 0 && p.lines > 1) {
+    if (wrapWidth_ > 0 && p.Lines() > 1) {
         const std::uint8_t style = store_.XorBefore(loc);
         LineBreaker br(metrics_, wrapWidth_, style, style, 0);
         FeedFrom(br, View(p), 0, [this](std::uint32_t at, std::uint8_t st) {
@@ -623,6 +845,7 @@ std::int64_t TextModel::LinesCount() const
 
 void TextModel::DeleteLine(std::int64_t index)
 {
+    const Batch batch(*this);
     if (index < 0 || index >= LinesCount()) return;
     const DisplayLine l = Line(index);
     Pos to = l.start + l.length;
@@ -643,6 +866,7 @@ void TextModel::Collapse(Pos pos)
 
 void TextModel::SetSelection(Pos anchor, Pos caret)
 {
+    const Batch batch(*this);
     anchor_ = Snap(anchor);
     caret_ = Snap(caret);
     virtual_ = 0;
@@ -652,6 +876,7 @@ void TextModel::SetSelection(Pos anchor, Pos caret)
 
 void TextModel::SetCaret(Pos pos, bool extend, std::int64_t virtualBlanks, bool atLineEnd)
 {
+    const Batch batch(*this);
     caret_ = Snap(pos);
     if (!extend) anchor_ = caret_;
     virtual_ = options_.Contains(pmoKeepColumnPos) ? std::max<std::int64_t>(0, virtualBlanks) : 0;
@@ -663,6 +888,7 @@ void TextModel::SelectAll() { SetSelection(0, CharCount()); }
 
 void TextModel::SelectWordAt(Pos pos)
 {
+    const Batch batch(*this);
     pos = Snap(pos);
     const Loc loc = LocOf(pos);
     const Para& p = store_.At(loc);
@@ -701,6 +927,7 @@ void TextModel::SetSelText(std::string_view text) { InsertText(text.substr(0, st
 
 void TextModel::InsertText(std::string_view text)
 {
+    const Batch batch(*this);
     if (!HasSelection() && text.empty()) return;
     const std::string c = Canonical(text);
     const Pos s = SelStart();
@@ -710,6 +937,7 @@ void TextModel::InsertText(std::string_view text)
 
 void TextModel::DeleteSelection()
 {
+    const Batch batch(*this);
     if (!HasSelection()) return;
     const Pos s = SelStart();
     Edit(s, SelEnd(), {});

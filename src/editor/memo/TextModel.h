@@ -1,7 +1,7 @@
 #pragma once
 // The text of a document, free of Qt: paragraphs of Windows-1251 bytes with in-band style codes, display
 // lines from word wrap, caret and selection, typing and editing keys, undo, searching, and the document
-// file format.
+// file format. Each operation tells one observer what it changed (TextChange); views need nothing else.
 //
 // Positions count bytes from the start of the text, every paragraph break as 2 (the CR LF it stands
 // for); a position never lies between those two. Texts handed in and out use the same form: a break is
@@ -15,10 +15,29 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMemoStream;
 
 namespace memo {
+
+// What one operation of the model changed, in the display-line numbering after it. A view repaints from
+// this alone.
+struct TextChange {
+    bool whole = false;     // anything may differ: a load, a new layout, or an edit while none was laid out
+    bool reloaded = false;  // the whole text was replaced (load, Clear)
+    bool text = false;      // bytes were replaced
+    Pos from = 0, oldTo = 0, newTo = 0;        // the replaced range: [from, oldTo) became [from, newTo)
+    std::int64_t firstLine = 0, endLine = 0;   // display lines laid out anew
+    std::int64_t lineShift = 0;                // the display lines after them moved down by this many
+    bool restyled = false;  // a style switch changed how all text after firstLine is drawn
+    // Display lines from the selection's start to its end (the caret's line when nothing is selected),
+    // before the operation (renumbered) and after it.
+    std::int64_t oldSelFirst = 0, oldSelLast = 0, selFirst = 0, selLast = 0;
+    bool caretMoved = false;
+    bool selectionChanged = false;
+    bool hadSelection = false;
+};
 
 class TextModel {
 public:
@@ -116,7 +135,7 @@ public:
 
     // ---- typing and editing keys ----
     bool Overwrite() const { return overwrite_; }
-    void SetOverwrite(bool on) { overwrite_ = on; }
+    void SetOverwrite(bool on);
     // A typed character after the key-press handler: above 27 but 127 inserted (overwriting in overwrite
     // mode), 13 Enter; every other code does nothing here (3, 22, 24 are the clipboard's).
     void TypeChar(char c);
@@ -161,7 +180,28 @@ public:
     // Counts changes of the text, for views that cache.
     std::uint64_t Generation() const { return generation_; }
 
+    // Called once at the end of every operation that changed the text, its layout, the caret, the
+    // selection or the overwrite mode.
+    void SetObserver(std::function<void(const TextChange&)> observer) { observer_ = std::move(observer); }
+    // Threads of the whole-text layout; 0 (the default) takes one per core. The result never depends on it.
+    void SetLayoutThreads(unsigned threads) { layoutThreads_ = threads; }
+
 private:
+    // Every public operation that may change something runs inside one; the outermost reports.
+    class Batch {
+    public:
+        explicit Batch(TextModel& m);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TextModel& m_;
+    };
+    struct EditLines {
+        std::size_t first = 0, oldEnd = 0, newEnd = 0;  // display lines of one paragraph laid out anew
+    };
+
     struct UndoStep {
         Pos pos = 0;
         std::string oldText, newText;
@@ -170,9 +210,21 @@ private:
     };
     using Loc = ParagraphStore::Loc;
 
-    // The one edit everything goes through; text in the CR LF form. Returns the xor of the styles of
-    // the replaced bytes in *oldXor when given.
+    // The one edit everything goes through; text in the CR LF form. The replaced bytes go to *oldText
+    // when given.
     void ReplaceRaw(Pos from, Pos to, std::string_view text, std::string* oldText);
+    std::uint8_t SwitchesIn(const Loc& a, std::size_t oa, const Loc& b, std::size_t ob) const;
+    EditLines ReplaceInParagraph(const Loc& a, std::size_t oa, std::size_t ob, std::string_view bytes,
+                                 std::uint8_t styleA, std::uint8_t delta, bool layout);
+    EditLines ReplaceAcross(const Loc& a, std::size_t oa, const Loc& b, std::size_t ob,
+                            const std::vector<std::string_view>& pieces, std::uint8_t styleA, bool layout);
+    void NoteEdit(Pos from, Pos oldTo, Pos newTo, std::int64_t first, std::int64_t end, std::int64_t shift,
+                  bool restyled);
+    void BeginChange();
+    void EndChange();
+    std::int64_t Renumbered(std::int64_t line) const;
+    // Undoes (or redoes) steps [first, last) of the history as one replacement.
+    void ReplaySteps(std::size_t first, std::size_t last, bool undo);
     // An edit with its undo step; the caret is the caller's.
     void Edit(Pos from, Pos to, std::string_view text, bool typing = false, bool linked = false);
     void Record(Pos pos, std::string&& oldText, std::string_view newText, bool typing, bool linked);
@@ -181,9 +233,10 @@ private:
     void Reload(TMemoStream* stream, std::string_view bytes);
 
     void EnsureLayout() const;
+    void LayoutAll() const;
     void LayoutPara(Para& p, std::uint8_t style) const;
-    void RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::size_t editOff, std::size_t oldLen,
-                           std::size_t newLen, std::uint8_t delta) const;
+    EditLines RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::size_t editOff, std::size_t oldLen,
+                                std::size_t newLen, std::uint8_t delta) const;
     const LineTable& LinesOf(const Loc& loc) const;
     Loc LocOf(Pos pos) const { return store_.LocatePos(pos); }
     Pos Snap(Pos pos) const;
@@ -222,6 +275,17 @@ private:
     std::size_t undoIndex_ = 0;
     std::size_t undoSpace_ = 0;
     std::size_t undoMax_ = 65536;
+
+    std::function<void(const TextChange&)> observer_;
+    unsigned layoutThreads_ = 0;
+    int batchDepth_ = 0;
+    struct Before {
+        Pos caret = 0, anchor = 0;
+        std::int64_t virtualBlanks = 0;
+        bool atLineEnd = false, overwrite = false;
+        std::int64_t selFirst = 0, selLast = 0;
+    } before_;
+    TextChange change_;
 };
 
 } // namespace memo

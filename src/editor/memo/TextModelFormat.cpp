@@ -117,6 +117,8 @@ std::string TextModel::DropEmptyPairs(std::string_view s)
 
 void TextModel::Reload(TMemoStream* stream, std::string_view bytes)
 {
+    const Batch batch(*this);
+    change_.whole = change_.reloaded = true;
     modified_ = true;
     ClearUndo();
     Collapse(0);

@@ -18,8 +18,15 @@ std::size_t IndentOf(std::string_view line)
 
 } // namespace
 
+void TextModel::SetOverwrite(bool on)
+{
+    const Batch batch(*this);
+    overwrite_ = on;
+}
+
 void TextModel::TypeChar(char c)
 {
+    const Batch batch(*this);
     const unsigned char u = static_cast<unsigned char>(c);
     if (u == 13) {
         Enter();
@@ -47,6 +54,7 @@ void TextModel::TypeChar(char c)
 
 void TextModel::Enter()
 {
+    const Batch batch(*this);
     if (overwrite_ && !HasSelection()) {
         const std::int64_t line = CaretLine();
         if (line + 1 < LineCount())
@@ -114,6 +122,7 @@ Pos TextModel::WordLeft(Pos pos) const
 
 void TextModel::Move(Motion motion, bool extend, std::int64_t pageLines)
 {
+    const Batch batch(*this);
     switch (motion) {
     case Motion::Left:
         if (!extend && HasSelection()) return Collapse(SelStart());
@@ -167,6 +176,7 @@ void TextModel::Move(Motion motion, bool extend, std::int64_t pageLines)
 
 void TextModel::DeleteKey()
 {
+    const Batch batch(*this);
     if (HasSelection()) return DeleteSelection();
     const Loc loc = LocOf(caret_);
     const Para& p = store_.At(loc);
@@ -183,6 +193,7 @@ void TextModel::DeleteKey()
 
 void TextModel::ShiftDeleteKey()
 {
+    const Batch batch(*this);
     if (HasSelection()) return DeleteSelection();
     const Loc loc = LocOf(caret_);
     const ParaView v = View(store_.At(loc));
@@ -203,6 +214,7 @@ void TextModel::ShiftDeleteKey()
 
 void TextModel::BackspaceKey()
 {
+    const Batch batch(*this);
     if (HasSelection()) return DeleteSelection();
     if (virtual_ > 0) {
         --virtual_;
@@ -241,6 +253,7 @@ void TextModel::BackspaceKey()
 
 void TextModel::DeleteToLineEnd()
 {
+    const Batch batch(*this);
     if (HasSelection()) return DeleteSelection();
     const DisplayLine l = Line(CaretLine());
     const Pos at = caret_;
@@ -250,6 +263,7 @@ void TextModel::DeleteToLineEnd()
 
 void TextModel::DeleteWordBack()
 {
+    const Batch batch(*this);
     if (HasSelection()) return DeleteSelection();
     const Pos to = caret_;
     const Pos from = WordLeft(to);
@@ -259,6 +273,7 @@ void TextModel::DeleteWordBack()
 
 void TextModel::InsertTab()
 {
+    const Batch batch(*this);
     const Pos from = SelStart();
     Edit(from, SelEnd(), "\t", true);
     Collapse(from + 1);
@@ -270,6 +285,7 @@ void TextModel::InsertPageBreak() { InsertText("\r\n\x10\r\n"); }
 
 void TextModel::ToggleStyleCode(unsigned char code)
 {
+    const Batch batch(*this);
     const Pos n = std::abs(SelLength());
     if (n >= 65433) return;
     const Pos s = SelStart(), e = SelEnd();

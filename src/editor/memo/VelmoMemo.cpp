@@ -11,11 +11,15 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -53,55 +57,62 @@ char TypedChar(const QKeyEvent* e)
     return b < 0 ? 0 : char(b);
 }
 
+// A document of a million lines moves the slider by less than a pixel per line: the bar is drawn again only
+// when what it shows changes.
+class MemoScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change != SliderOrientationChange && Shows() == painted_) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted_ = Shows();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // The slider's place and size, and whether the value stands at an end.
+    std::pair<QRect, int> Shows() const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect handle = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        return {handle, (value() == minimum() ? 1 : 0) | (value() == maximum() ? 2 : 0)};
+    }
+    std::pair<QRect, int> painted_{QRect(), -1};
+};
+
 } // namespace
 
 // ---- TMemoLines ----
 
-// A load replaces the whole text: the view goes back to the top whether it succeeded or not.
-template <class Load>
-static void ReloadInto(TVelmoMemo& memo, std::int64_t& top, void (TVelmoMemo::*refresh)(bool), Load&& load)
-{
-    try {
-        load();
-    } catch (...) {
-        top = 0;
-        (memo.*refresh)(false);
-        throw;
-    }
-    top = 0;
-    (memo.*refresh)(false);
-}
-
-void TMemoLines::LoadFromFile(const std::string& fileName)
-{
-    ReloadInto(memo_, memo_.top_, &TVelmoMemo::Refresh, [&] { memo_.model_.LoadFromFile(fileName); });
-}
-
-void TMemoLines::LoadFromStream(TMemoStream& stream)
-{
-    ReloadInto(memo_, memo_.top_, &TVelmoMemo::Refresh, [&] { memo_.model_.LoadFromStream(stream); });
-}
+void TMemoLines::LoadFromFile(const std::string& fileName) { memo_.model_.LoadFromFile(fileName); }
+void TMemoLines::LoadFromStream(TMemoStream& stream) { memo_.model_.LoadFromStream(stream); }
 
 void TMemoLines::SaveToFile(const std::string& fileName) const { memo_.model_.SaveToFile(fileName); }
 void TMemoLines::SaveToStream(TMemoStream& stream) const { memo_.model_.SaveToStream(stream); }
 std::int64_t TMemoLines::Count() const { return memo_.model_.LinesCount(); }
 std::string TMemoLines::Item(std::int64_t index) const { return memo_.model_.LineText(index); }
 
-void TMemoLines::Delete(std::int64_t index)
-{
-    memo_.model_.DeleteLine(index);
-    memo_.Refresh();
-}
+void TMemoLines::Delete(std::int64_t index) { memo_.model_.DeleteLine(index); }
 
 // ---- the widget ----
 
 TVelmoMemo::TVelmoMemo(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new MemoScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it covers, so scrolling may move the pixels already drawn.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     color_ = palette().color(QPalette::Base);
     altFont_.Color = Aqua();
@@ -122,9 +133,11 @@ TVelmoMemo::TVelmoMemo(QWidget* parent) : QAbstractScrollArea(parent)
         std::int64_t vb = 0;
         bool atEnd = false;
         const memo::Pos pos = PositionAt(dragPoint_, &vb, &atEnd);
+        const FollowCaret still(*this, false);
         model_.SetCaret(pos, true, vb, atEnd);
-        Refresh(false);
+        ShowTop();
     });
+    model_.SetObserver([this](const memo::TextChange& c) { ModelChanged(c); });
     Rebuild();
 }
 
@@ -202,16 +215,7 @@ void TVelmoMemo::UpdateScrollBar()
     sb->setValue(int(std::min<std::int64_t>(top_, INT32_MAX)));
 }
 
-void TVelmoMemo::Refresh(bool keepCaretVisible)
-{
-    UpdateScrollBar();
-    if (keepCaretVisible) ScrollCaretIntoView();
-    caretOn_ = true;
-    if (hasFocus()) blink_.start();
-    viewport()->update();
-}
-
-void TVelmoMemo::ScrollCaretIntoView()
+void TVelmoMemo::KeepCaretVisible()
 {
     const std::int64_t line = model_.CaretLine();
     const int vis = VisibleLines();
@@ -220,13 +224,18 @@ void TVelmoMemo::ScrollCaretIntoView()
     else if (line >= top_ + vis)
         top_ = line - vis + 1;
     UpdateScrollBar();
-    viewport()->update();
+}
+
+void TVelmoMemo::ScrollCaretIntoView()
+{
+    KeepCaretVisible();
+    ShowTop();
 }
 
 void TVelmoMemo::scrollContentsBy(int, int)
 {
     top_ = verticalScrollBar()->value();
-    viewport()->update();
+    ShowTop();
 }
 
 void TVelmoMemo::resizeEvent(QResizeEvent* event)
@@ -234,7 +243,104 @@ void TVelmoMemo::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     model_.SetWrapWidth(std::int64_t(std::max(1, viewport()->width() - LeftMargin - RightMargin)) * kUnit);
     UpdateScrollBar();
+    shownTop_ = top_;
     viewport()->update();
+}
+
+int TVelmoMemo::Rows() const { return viewport()->height() / lineHeight_ + 1; }
+
+// Moving more than half the view costs about as much as drawing it.
+bool TVelmoMemo::WorthMoving(std::int64_t rows) const { return std::abs(rows) <= Rows() / 2; }
+
+// Brings the pixels on screen to the first line top_: moved when most of them stay, else drawn anew.
+void TVelmoMemo::ShowTop()
+{
+    const std::int64_t d = top_ - shownTop_;
+    if (d == 0) return;
+    shownTop_ = top_;
+    if (!WorthMoving(d)) {
+        viewport()->update();
+        return;
+    }
+    MoveRows(0, Rows(), -d);
+}
+
+// Moves the pixels of rows [from, to) by d rows; the rows this uncovers are drawn anew.
+void TVelmoMemo::MoveRows(std::int64_t from, std::int64_t to, std::int64_t d)
+{
+    const std::int64_t rows = Rows();
+    from = std::max<std::int64_t>(from, 0);
+    to = std::min(to, rows);
+    if (from >= to || d == 0) return;
+    const std::int64_t r0 = std::max<std::int64_t>(0, std::min(from, from + d));
+    const std::int64_t r1 = std::min(rows, std::max(to, to + d));
+    const int y0 = int(r0) * lineHeight_, y1 = std::min(viewport()->height(), int(r1) * lineHeight_);
+    if (y1 <= y0) return;
+    const int dy = int(d) * lineHeight_;
+    viewport()->scroll(0, dy, QRect(0, y0, viewport()->width(), y1 - y0));
+    if (paintedCaret_.top() >= int(from) * lineHeight_ && paintedCaret_.top() < int(to) * lineHeight_)
+        paintedCaret_.translate(0, dy);
+}
+
+void TVelmoMemo::UpdateLines(std::int64_t first, std::int64_t last)
+{
+    const std::int64_t r0 = std::max<std::int64_t>(first - top_, 0);
+    const std::int64_t r1 = std::min<std::int64_t>(last - top_, Rows() - 1);
+    if (r0 > r1) return;
+    viewport()->update(QRect(0, int(r0) * lineHeight_, viewport()->width(), int(r1 - r0 + 1) * lineHeight_));
+}
+
+// After an edit the lines before it moved with the view, the lines after it also by the lines the edit
+// added. The pixels of both move, in an order in which neither covers the other's before it moves.
+void TVelmoMemo::ShowEdit(const memo::TextChange& c)
+{
+    const std::int64_t dTop = top_ - shownTop_;
+    const std::int64_t first = c.firstLine - shownTop_;  // rows on screen now
+    const std::int64_t oldEnd = c.endLine - c.lineShift - shownTop_;
+    const std::int64_t below = c.lineShift - dTop;
+    shownTop_ = top_;
+    const bool moveBelow = !c.restyled && oldEnd < Rows();
+    if (!WorthMoving(dTop) || (moveBelow && !WorthMoving(below))) {
+        viewport()->update();
+        return;
+    }
+    auto above = [&] { MoveRows(0, first, -dTop); };
+    auto after = [&] {
+        if (moveBelow) MoveRows(oldEnd, Rows(), below);
+    };
+    if (dTop >= 0) {
+        above();
+        after();
+    } else {
+        after();
+        above();
+    }
+    UpdateLines(c.firstLine, c.restyled ? top_ + Rows() : std::max(c.endLine - 1, c.firstLine));
+}
+
+// The one place the view follows the model: scroll, then repaint what the change touched.
+void TVelmoMemo::ModelChanged(const memo::TextChange& c)
+{
+    caretOn_ = true;
+    if (hasFocus()) blink_.start();
+    if (c.reloaded) top_ = 0;
+    UpdateScrollBar();
+    if (c.whole) {
+        shownTop_ = top_;
+        viewport()->update();
+        return;
+    }
+    if (follow_ && (c.text || c.caretMoved)) KeepCaretVisible();
+    if (c.text)
+        ShowEdit(c);
+    else
+        ShowTop();
+    if (c.selectionChanged && (c.hadSelection || model_.HasSelection())) {
+        UpdateLines(c.oldSelFirst, c.oldSelLast);
+        UpdateLines(c.selFirst, c.selLast);
+    }
+    viewport()->update(paintedCaret_.adjusted(-1, 0, 1, 0));
+    viewport()->update(CaretRect().adjusted(-1, 0, 1, 0));
 }
 
 QRect TVelmoMemo::CaretRect() const
@@ -253,117 +359,147 @@ QRect TVelmoMemo::CaretRect() const
     return QRect(px, y, w, lineHeight_);
 }
 
-void TVelmoMemo::paintEvent(QPaintEvent*)
+double TVelmoMemo::Px(std::int64_t units) { return LeftMargin + double(units) / kUnit; }
+
+void TVelmoMemo::LayOutRow(std::int64_t index, RowGeometry& row) const
+{
+    row.line = model_.Line(index);
+    const memo::TextModel::DisplayLine& dl = row.line;
+    row.bytes = model_.TextRange(dl.start, dl.start + dl.length);
+    row.xs.assign(row.bytes.size() + 1, 0);
+    row.styles.assign(row.bytes.size(), 0);
+    std::uint8_t style = dl.style;
+    const std::int64_t tab = model_.GetMetrics().tab;
+    std::int64_t x = 0;
+    for (std::size_t i = 0; i < row.bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(row.bytes[i]);
+        row.xs[i] = x;
+        if (memo::IsStyleCode(c)) style ^= memo::StyleBitOf(c);
+        row.styles[i] = style;
+        if (c == '\t')
+            x = tab > 0 ? (x / tab + 1) * tab : x;
+        else
+            x += FaceFor(style).width[c];
+    }
+    row.xs[row.bytes.size()] = x;
+}
+
+namespace {
+
+bool Selected(const memo::TextModel::DisplayLine& dl, std::size_t i, bool show, memo::Pos from, memo::Pos to)
+{
+    const memo::Pos at = dl.start + memo::Pos(i);
+    return show && at >= from && at < to;
+}
+
+} // namespace
+
+// The selection, and highlighted text on the window colour.
+void TVelmoMemo::PaintBackgrounds(QPainter& p, const RowGeometry& row, int y, const PaintColors& k) const
+{
+    const memo::TextModel::DisplayLine& dl = row.line;
+    for (std::size_t i = 0; i < row.bytes.size(); ++i) {
+        const QRectF cell(Px(row.xs[i]), y, double(row.xs[i + 1] - row.xs[i]) / kUnit, lineHeight_);
+        if (Selected(dl, i, k.showSel, k.selFrom, k.selTo))
+            p.fillRect(cell, k.selBack);
+        else if (row.styles[i] & memo::kStyleHighlight)
+            p.fillRect(cell, k.highBack);
+    }
+    const memo::Pos end = dl.start + dl.length;
+    if (dl.lastOfParagraph && k.showSel && end >= k.selFrom && end < k.selTo)
+        p.fillRect(QRectF(Px(row.xs.back()), y, avgCharWidth_, lineHeight_), k.selBack);
+}
+
+// Glyphs in runs of one face and colour; placeholders and bytes the face lacks one by one.
+void TVelmoMemo::PaintGlyphRuns(QPainter& p, const RowGeometry& row, int y, const PaintColors& k) const
+{
+    const memo::TextModel::DisplayLine& dl = row.line;
+    const std::string& bytes = row.bytes;
+    const int baseline = y + faces_[0].ascent;
+    auto selected = [&](std::size_t i) { return Selected(dl, i, k.showSel, k.selFrom, k.selTo); };
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (memo::IsStyleCode(c) || c == '\t') {
+            ++i;
+            continue;
+        }
+        const std::uint8_t st = row.styles[i];
+        const Face& face = FaceFor(st);
+        const bool sel = selected(i);
+        const QColor color = sel                              ? k.selText
+                             : (st & memo::kStyleHighlight) ? QColor(255, 0, 0)
+                             : (st & memo::kStyleAltFont)   ? altFont_.Color
+                                                            : font_.Color;
+        p.setPen(color);
+        p.setBrush(Qt::NoBrush);
+        if (IsPlaceholder(c)) {
+            const double w = double(row.xs[i + 1] - row.xs[i]) / kUnit;
+            p.drawRect(QRectF(Px(row.xs[i]) + 1, y + 2, std::max(1.0, w - 3), lineHeight_ - 5));
+            ++i;
+            continue;
+        }
+        if (face.glyph[c] == 0) {
+            p.setFont(face.font);
+            const char16_t u = terminal_ ? CodePages::OemToUnicode(c) : CodePages::AnsiToUnicode(c);
+            p.drawText(QPointF(Px(row.xs[i]), baseline), QString(QChar(u)));
+            ++i;
+            continue;
+        }
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        std::size_t j = i;
+        for (; j < bytes.size(); ++j) {
+            const unsigned char d = static_cast<unsigned char>(bytes[j]);
+            if (memo::IsStyleCode(d) || d == '\t' || IsPlaceholder(d) || row.styles[j] != st || selected(j) != sel ||
+                FaceFor(row.styles[j]).glyph[d] == 0)
+                break;
+            glyphs.push_back(face.glyph[d]);
+            positions.push_back(QPointF(Px(row.xs[j]), baseline));
+        }
+        QGlyphRun run;
+        run.setRawFont(face.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        const bool underline = (st & memo::kStyleUnderline) || font_.Underline;
+        if (underline || font_.StrikeOut) {
+            const QFontMetricsF fm(face.font);
+            const double x0 = Px(row.xs[i]), x1 = Px(row.xs[j]);
+            const double lw = std::max(1.0, fm.lineWidth());
+            if (underline) p.fillRect(QRectF(x0, baseline + fm.underlinePos(), x1 - x0, lw), color);
+            if (font_.StrikeOut) p.fillRect(QRectF(x0, baseline - fm.strikeOutPos(), x1 - x0, lw), color);
+        }
+        i = j;
+    }
+}
+
+// Only the rows the event asks for are drawn.
+void TVelmoMemo::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), color_);
-    const bool showSel = hasFocus() && model_.HasSelection();
-    const memo::Pos selFrom = model_.SelStart(), selTo = model_.SelEnd();
-    const QColor selBack = palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor selText = palette().color(QPalette::Active, QPalette::HighlightedText);
-    const QColor highBack = palette().color(QPalette::Active, QPalette::Base);
+    const QRect area = event->rect();
+    p.fillRect(area, color_);
+    PaintColors k;
+    k.showSel = hasFocus() && model_.HasSelection();
+    k.selFrom = model_.SelStart();
+    k.selTo = model_.SelEnd();
+    k.selBack = palette().color(QPalette::Active, QPalette::Highlight);
+    k.selText = palette().color(QPalette::Active, QPalette::HighlightedText);
+    k.highBack = palette().color(QPalette::Active, QPalette::Base);
     const std::int64_t count = model_.LineCount();
-    const int baseAscent = faces_[0].ascent;
-    const int rows = viewport()->height() / lineHeight_ + 1;
-    std::vector<std::int64_t> xs;
-    std::vector<std::uint8_t> styles;
-    for (int row = 0; row < rows && top_ + row < count; ++row) {
-        const memo::TextModel::DisplayLine dl = model_.Line(top_ + row);
-        const std::string bytes = model_.TextRange(dl.start, dl.start + dl.length);
-        const int y = row * lineHeight_;
-        const int baseline = y + baseAscent;
-        // x of every byte and the style it is drawn in.
-        xs.assign(bytes.size() + 1, 0);
-        styles.assign(bytes.size(), 0);
-        std::uint8_t style = dl.style;
-        const std::int64_t tab = model_.GetMetrics().tab;
-        std::int64_t x = 0;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i]);
-            xs[i] = x;
-            if (memo::IsStyleCode(c)) style ^= memo::StyleBitOf(c);
-            styles[i] = style;
-            if (c == '\t')
-                x = tab > 0 ? (x / tab + 1) * tab : x;
-            else
-                x += FaceFor(style).width[c];
-        }
-        xs[bytes.size()] = x;
-        auto px = [](std::int64_t units) { return LeftMargin + double(units) / kUnit; };
-        auto selected = [&](std::size_t i) {
-            const memo::Pos at = dl.start + memo::Pos(i);
-            return showSel && at >= selFrom && at < selTo;
-        };
-        // Backgrounds: the selection, and highlighted text on the window colour.
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const QRectF cell(px(xs[i]), y, double(xs[i + 1] - xs[i]) / kUnit, lineHeight_);
-            if (selected(i))
-                p.fillRect(cell, selBack);
-            else if (styles[i] & memo::kStyleHighlight)
-                p.fillRect(cell, highBack);
-        }
-        if (dl.lastOfParagraph && showSel && dl.start + dl.length >= selFrom && dl.start + dl.length < selTo)
-            p.fillRect(QRectF(px(x), y, avgCharWidth_, lineHeight_), selBack);
-        // Glyphs, in runs of one face and colour.
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i]);
-            if (memo::IsStyleCode(c) || c == '\t') {
-                ++i;
-                continue;
-            }
-            const std::uint8_t st = styles[i];
-            const Face& face = FaceFor(st);
-            const bool sel = selected(i);
-            QColor color = sel ? selText
-                           : (st & memo::kStyleHighlight) ? QColor(255, 0, 0)
-                           : (st & memo::kStyleAltFont)   ? altFont_.Color
-                                                          : font_.Color;
-            const bool underline = (st & memo::kStyleUnderline) || font_.Underline;
-            p.setPen(color);
-            p.setBrush(Qt::NoBrush);
-            if (IsPlaceholder(c)) {
-                const double w = double(xs[i + 1] - xs[i]) / kUnit;
-                p.drawRect(QRectF(px(xs[i]) + 1, y + 2, std::max(1.0, w - 3), lineHeight_ - 5));
-                ++i;
-                continue;
-            }
-            if (face.glyph[c] == 0) {
-                p.setFont(face.font);
-                const char16_t u = terminal_ ? CodePages::OemToUnicode(c) : CodePages::AnsiToUnicode(c);
-                p.drawText(QPointF(px(xs[i]), baseline), QString(QChar(u)));
-                ++i;
-                continue;
-            }
-            QList<quint32> glyphs;
-            QList<QPointF> positions;
-            std::size_t j = i;
-            for (; j < bytes.size(); ++j) {
-                const unsigned char d = static_cast<unsigned char>(bytes[j]);
-                if (memo::IsStyleCode(d) || d == '\t' || IsPlaceholder(d) || styles[j] != st ||
-                    selected(j) != sel || FaceFor(styles[j]).glyph[d] == 0)
-                    break;
-                glyphs.push_back(face.glyph[d]);
-                positions.push_back(QPointF(px(xs[j]), baseline));
-            }
-            QGlyphRun run;
-            run.setRawFont(face.raw);
-            run.setGlyphIndexes(glyphs);
-            run.setPositions(positions);
-            p.drawGlyphRun(QPointF(0, 0), run);
-            if (underline || font_.StrikeOut) {
-                const QFontMetricsF fm(face.font);
-                const double x0 = px(xs[i]), x1 = px(xs[j]);
-                const double lw = std::max(1.0, fm.lineWidth());
-                if (underline) p.fillRect(QRectF(x0, baseline + fm.underlinePos(), x1 - x0, lw), color);
-                if (font_.StrikeOut) p.fillRect(QRectF(x0, baseline - fm.strikeOutPos(), x1 - x0, lw), color);
-            }
-            i = j;
-        }
+    const int firstRow = std::max(0, area.top() / lineHeight_);
+    const int lastRow = std::min(Rows() - 1, area.bottom() / lineHeight_);
+    RowGeometry row;
+    for (int r = firstRow; r <= lastRow && top_ + r < count; ++r) {
+        LayOutRow(top_ + r, row);
+        PaintBackgrounds(p, row, r * lineHeight_, k);
+        PaintGlyphRuns(p, row, r * lineHeight_, k);
     }
+    paintedCaret_ = CaretRect();
     if (hasFocus() && caretOn_) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(CaretRect(), Qt::white);
+        p.fillRect(paintedCaret_, Qt::white);
     }
 }
 
@@ -502,7 +638,7 @@ void TVelmoMemo::keyPressEvent(QKeyEvent* e)
         return;
     }
     e->accept();
-    Refresh();
+    ShowTop();  // Page Up and Page Down move the view even where the caret cannot follow
 }
 
 // ---- mouse ----
@@ -526,9 +662,9 @@ void TVelmoMemo::mousePressEvent(QMouseEvent* e)
     std::int64_t vb = 0;
     bool atEnd = false;
     const memo::Pos pos = PositionAt(e->position().toPoint(), &vb, &atEnd);
+    const FollowCaret still(*this, false);
     model_.SetCaret(pos, e->modifiers() & Qt::ShiftModifier, vb, atEnd);
     dragging_ = true;
-    Refresh(false);
 }
 
 void TVelmoMemo::mouseMoveEvent(QMouseEvent* e)
@@ -538,13 +674,13 @@ void TVelmoMemo::mouseMoveEvent(QMouseEvent* e)
     std::int64_t vb = 0;
     bool atEnd = false;
     const memo::Pos pos = PositionAt(dragPoint_, &vb, &atEnd);
+    const FollowCaret still(*this, false);
     model_.SetCaret(pos, true, vb, atEnd);
     if (dragPoint_.y() < 0 || dragPoint_.y() >= viewport()->height()) {
         if (!dragScroll_.isActive()) dragScroll_.start();
     } else {
         dragScroll_.stop();
     }
-    Refresh(false);
 }
 
 void TVelmoMemo::mouseReleaseEvent(QMouseEvent* e)
@@ -560,9 +696,9 @@ void TVelmoMemo::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton) return;
     std::int64_t vb = 0;
     bool atEnd = false;
+    const FollowCaret still(*this, false);
     model_.SelectWordAt(PositionAt(e->position().toPoint(), &vb, &atEnd));
     dragging_ = false;
-    Refresh(false);
 }
 
 // ---- operations ----
@@ -573,8 +709,6 @@ void TVelmoMemo::SetModified(bool modified) { model_.SetModified(modified); }
 void TVelmoMemo::Clear()
 {
     model_.Clear();
-    top_ = 0;
-    Refresh(false);
 }
 
 std::int64_t TVelmoMemo::LineCount() const { return model_.LineCount(); }
@@ -587,7 +721,6 @@ std::string TVelmoMemo::SelText() const { return model_.SelText(); }
 void TVelmoMemo::SetSelText(const std::string& text)
 {
     model_.SetSelText(text);
-    Refresh();
 }
 
 std::int64_t TVelmoMemo::SelStart() const { return model_.SelStart(); }
@@ -596,14 +729,12 @@ std::int64_t TVelmoMemo::SelLength() const { return model_.SelLength(); }
 void TVelmoMemo::SetSelStart(std::int64_t pos)
 {
     model_.SetCaret(pos);
-    Refresh();
 }
 
 void TVelmoMemo::SetSelLength(std::int64_t length)
 {
     const memo::Pos s = model_.SelStart();
     model_.SetSelection(s, s + length);
-    Refresh();
 }
 
 void TVelmoMemo::CopyToClipboard()
@@ -617,7 +748,6 @@ void TVelmoMemo::CutToClipboard()
     if (!model_.HasSelection()) return;
     CopyToClipboard();
     model_.DeleteSelection();
-    Refresh();
 }
 
 void TVelmoMemo::PasteFromClipboard()
@@ -636,32 +766,27 @@ void TVelmoMemo::PasteFromClipboard()
         bytes.swap(crlf);
     }
     model_.InsertText(bytes);
-    Refresh();
 }
 
 void TVelmoMemo::SelectAll()
 {
     model_.SelectAll();
-    Refresh();
 }
 
 bool TVelmoMemo::SearchText(const std::string& pattern, bool down, bool matchCase, bool wholeWord)
 {
-    const bool found = model_.SearchText(pattern, down, matchCase, wholeWord);
-    if (found) Refresh(false);
-    return found;
+    const FollowCaret still(*this, false);
+    return model_.SearchText(pattern, down, matchCase, wholeWord);
 }
 
 void TVelmoMemo::Undo()
 {
     model_.Undo();
-    Refresh();
 }
 
 void TVelmoMemo::Redo()
 {
     model_.Redo();
-    Refresh();
 }
 
 bool TVelmoMemo::UndoAvailable() const { return model_.UndoAvailable(); }
@@ -670,7 +795,6 @@ bool TVelmoMemo::RedoAvailable() const { return model_.RedoAvailable(); }
 void TVelmoMemo::ToggleStyleCode(unsigned char code)
 {
     model_.ToggleStyleCode(code);
-    Refresh();
 }
 
 void TVelmoMemo::ToggleBold() { ToggleStyleCode(memo::kCodeBold); }
@@ -690,24 +814,18 @@ void TVelmoMemo::SetOptions(TMemoOptions options)
 
 bool TVelmoMemo::Overwrite() const { return model_.Overwrite(); }
 
-void TVelmoMemo::SetOverwrite(bool overwrite)
-{
-    model_.SetOverwrite(overwrite);
-    viewport()->update();
-}
+void TVelmoMemo::SetOverwrite(bool overwrite) { model_.SetOverwrite(overwrite); }
 
 void TVelmoMemo::SetFont(const TMemoFont& font)
 {
     font_ = font;
     Rebuild();
-    Refresh(false);
 }
 
 void TVelmoMemo::SetAltFont(const TMemoFont& font)
 {
     altFont_ = font;
     Rebuild();
-    Refresh(false);
 }
 
 void TVelmoMemo::SetColor(const QColor& color)

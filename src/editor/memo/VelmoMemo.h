@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+class QPainter;
 class TMemoStream;
 class TVelmoMemo;
 
@@ -158,9 +160,45 @@ private:
     };
     static constexpr int kUnit = 64;  // model widths per pixel
 
+    // While one lives, changes of the model do not scroll the caret into view (mouse, search).
+    class FollowCaret {
+    public:
+        FollowCaret(TVelmoMemo& memo, bool follow) : memo_(memo), was_(memo.follow_) { memo.follow_ = follow; }
+        ~FollowCaret() { memo_.follow_ = was_; }
+        FollowCaret(const FollowCaret&) = delete;
+        FollowCaret& operator=(const FollowCaret&) = delete;
+
+    private:
+        TVelmoMemo& memo_;
+        bool was_;
+    };
+    // What one display line is drawn from: the x of every byte and the style it is drawn in.
+    struct RowGeometry {
+        memo::TextModel::DisplayLine line;
+        std::string bytes;
+        std::vector<std::int64_t> xs;     // bytes.size() + 1 entries
+        std::vector<std::uint8_t> styles;
+    };
+    struct PaintColors {
+        bool showSel = false;
+        memo::Pos selFrom = 0, selTo = 0;
+        QColor selBack, selText, highBack;
+    };
+
     void Rebuild();                   // fonts, widths, wrap width
-    void Refresh(bool keepCaretVisible = true);
+    void ModelChanged(const memo::TextChange& change);
+    void KeepCaretVisible();          // moves top_ only
+    void ShowTop();                   // brings the screen to top_
+    void ShowEdit(const memo::TextChange& change);
+    bool WorthMoving(std::int64_t rows) const;
+    void MoveRows(std::int64_t from, std::int64_t to, std::int64_t d);
+    void UpdateLines(std::int64_t first, std::int64_t last);
+    int Rows() const;                 // rows drawn, the last one partly
     void UpdateScrollBar();
+    void LayOutRow(std::int64_t index, RowGeometry& row) const;
+    static double Px(std::int64_t units);  // x on the viewport of a width from the line start
+    void PaintBackgrounds(QPainter& p, const RowGeometry& row, int y, const PaintColors& colors) const;
+    void PaintGlyphRuns(QPainter& p, const RowGeometry& row, int y, const PaintColors& colors) const;
     const Face& FaceFor(std::uint8_t style) const;
     int LineHeight() const { return lineHeight_; }
     memo::Pos PositionAt(const QPoint& p, std::int64_t* virtualBlanks, bool* atLineEnd) const;
@@ -178,6 +216,9 @@ private:
     int lineHeight_ = 16;
     int avgCharWidth_ = 8;
     std::int64_t top_ = 0;
+    std::int64_t shownTop_ = 0;       // the first line of what the screen holds
+    QRect paintedCaret_;              // where the caret was drawn last
+    bool follow_ = true;
     bool dragging_ = false;
     bool caretOn_ = true;
     QTimer blink_;

@@ -133,6 +133,37 @@ TEST(Undo, RedoableStepsAreDroppedFirst)
     EXPECT_EQ(m.Text(), "");
 }
 
+// A style toggle records two linked steps; the size bound drops them together or not at all, so no
+// undo or redo ever leaves half a pair in the text.
+TEST(Undo, TheBoundDropsALinkedPairWhole)
+{
+    {
+        TextModel m;
+        m.SetUndoMaxSpace(3);
+        m.ToggleStyleCode(memo::kCodeBold);  // two one-byte steps, the oldest in the history
+        Type(m, "x");
+        Type(m, "y");                        // 4 bytes: the oldest steps must go
+        EXPECT_EQ(m.UndoSteps(), 2u) << "x and y";
+        EXPECT_EQ(m.UndoSpace(), 2u);
+        m.Undo();
+        m.Undo();
+        m.Undo();
+        EXPECT_EQ(m.Text(), "\x02\x02") << "the pair stays whole";
+    }
+    {
+        TextModel m;
+        Type(m, "x");
+        m.ToggleStyleCode(memo::kCodeBold);
+        m.Undo();                            // the pair can be redone now
+        m.SetUndoMaxSpace(1);
+        EXPECT_FALSE(m.RedoAvailable());
+        m.Redo();
+        EXPECT_EQ(m.Text(), "x");
+        m.Undo();
+        EXPECT_EQ(m.Text(), "");
+    }
+}
+
 TEST(Undo, LongTypingStaysWithinTheBound)
 {
     TextModel m;
