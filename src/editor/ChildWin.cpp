@@ -5,9 +5,7 @@
 #include "common/ui/Application.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Text.h"
-#include "editor/Mainwi.h"
 #include "editor/KeyMaps.h"
-#include "editor/MainwiState.h"
 #include "editor/ToolGlyphs.h"
 #include "editor/memo/VelmoMemo.h"
 
@@ -21,8 +19,6 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace ChildWin {
 
@@ -40,7 +36,7 @@ namespace {
 const char* const kUntitled = "Untitled";
 }
 
-TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
+TMDIChild::TMDIChild(QMdiArea* frameClient) : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("MDIChild"));
     setFont(ui::ProgramFont(QStringLiteral("System"), -13));
@@ -84,7 +80,7 @@ TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
     layout->addWidget(Memo1, 1);
     layout->addWidget(Panel1);
 
-    sub_ = owner->MdiArea()->addSubWindow(this);
+    sub_ = frameClient->addSubWindow(this);
     sub_->setAttribute(Qt::WA_DeleteOnClose);
     sub_->setWindowIcon(ToolGlyphs::DocumentIcon());
     sub_->installEventFilter(this);
@@ -163,20 +159,11 @@ void TMDIChild::FileSaveItem()
 {
     std::string name = caption_ == kUntitled ? std::string() : caption_;
     if (!name.empty()) {
-        if (Memo1->Modified() && !ChildWin::NoBakCopy) MakeBakChild(name);
-        Mainwi::MainFormVelmora16->WriteDocumentFile(this, name);
+        DocumentFile::WriteDocumentFile(Memo1->Lines, name, ShownView(), Memo1->Modified() && !ChildWin::NoBakCopy);
         Memo1->SetModified(false);
     } else {
         FileSaveAsItem();
     }
-}
-
-void TMDIChild::MakeBakChild(const std::string& name)
-{
-    std::string bak = DosFiles::ChangeFileExt(name, ".BAK");
-    std::string nativeBak = DosFiles::NativeName(bak);
-    std::remove(nativeBak.c_str());
-    std::rename(DosFiles::NativeName(name).c_str(), nativeBak.c_str());
 }
 
 void TMDIChild::FileSaveAsItem()
@@ -190,12 +177,17 @@ void TMDIChild::FileSaveAsItem()
     SaveDialog1.fileName = caption_ == kUntitled ? QString() : ui::FromAnsi(caption_);
     if (!ui::Dialogs().SaveFile(this, SaveDialog1)) return;
     std::string chosen = ui::ToAnsi(SaveDialog1.fileName);
-    Mainwi::MainFormVelmora16->WriteDocumentFile(this, chosen);
+    DocumentFile::WriteDocumentFile(Memo1->Lines, chosen, ShownView(), false);
     Memo1->SetModified(false);
     SetCaption(chosen);
     DocFileName = chosen;
     ChildWin::CurExt = ChildWin::UpperExt(chosen);
     if (ChildWin::CurExt.empty()) ChildWin::CurExt = "EXE";
+}
+
+DocumentFile::View TMDIChild::ShownView() const
+{
+    return DosMode ? DocumentFile::View::Dos : Koi8Mode ? DocumentFile::View::Koi8 : DocumentFile::View::Plain;
 }
 
 void TMDIChild::SetFixedPitch(bool fixed)

@@ -25,7 +25,7 @@ bool IsPlaceholder(unsigned char c) { return (c < 32 && c != '\t' && !memo::IsSt
 QColor Aqua() { return QColor(0, 255, 255); }
 
 // The typed character a key gives, as the message loop would make it; 0 for none.
-char TypedChar(const QKeyEvent* e)
+char TypedChar(const QKeyEvent* e, bool dosView)
 {
     const Qt::KeyboardModifiers mods = e->modifiers();
     const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
@@ -49,7 +49,7 @@ char TypedChar(const QKeyEvent* e)
     }
     const QString text = e->text();
     if (text.isEmpty()) return 0;
-    const int b = CodePages::UnicodeToAnsi(text.at(0).unicode());
+    const int b = (dosView ? CodePages::UnicodeToDosView : CodePages::UnicodeToAnsi)(text.at(0).unicode());
     return b < 0 ? 0 : char(b);
 }
 
@@ -162,7 +162,7 @@ void TVelmoMemo::Rebuild()
             if (IsPlaceholder(b)) {
                 w = placeholder;
             } else if (!memo::IsStyleCode(b) && b != '\t') {
-                const char16_t u = terminal_ ? CodePages::OemToUnicode(b) : CodePages::AnsiToUnicode(b);
+                const char16_t u = ui::ShownChar(b, terminal_, dosView_);
                 const QChar ch(u);
                 quint32 g = 0;
                 if (face.raw.isValid() && face.raw.supportsCharacter(ch)) {
@@ -330,7 +330,7 @@ void TVelmoMemo::paintEvent(QPaintEvent*)
             }
             if (face.glyph[c] == 0) {
                 p.setFont(face.font);
-                const char16_t u = terminal_ ? CodePages::OemToUnicode(c) : CodePages::AnsiToUnicode(c);
+                const char16_t u = ui::ShownChar(c, terminal_, dosView_);
                 p.drawText(QPointF(px(xs[i]), baseline), QString(QChar(u)));
                 ++i;
                 continue;
@@ -495,7 +495,7 @@ void TVelmoMemo::TypeChar(char c)
 void TVelmoMemo::keyPressEvent(QKeyEvent* e)
 {
     const bool handled = HandleKey(e);
-    const char c = TypedChar(e);
+    const char c = TypedChar(e, dosView_);
     if (c != 0) TypeChar(c);
     if (!handled && c == 0) {
         e->ignore();
@@ -609,7 +609,7 @@ void TVelmoMemo::SetSelLength(std::int64_t length)
 void TVelmoMemo::CopyToClipboard()
 {
     if (!model_.HasSelection()) return;
-    QGuiApplication::clipboard()->setText(ui::FromAnsi(model_.Selection()));
+    QGuiApplication::clipboard()->setText(dosView_ ? ui::FromDosView(model_.Selection()) : ui::FromAnsi(model_.Selection()));
 }
 
 void TVelmoMemo::CutToClipboard()
@@ -624,7 +624,7 @@ void TVelmoMemo::PasteFromClipboard()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return;
-    std::string bytes = ui::ToAnsi(data->text());
+    std::string bytes = dosView_ ? ui::ToDosView(data->text()) : ui::ToAnsi(data->text());
     // Text from the other programs of this system has LF line ends: each is a line end here too.
     if (bytes.find('\r') == std::string::npos && bytes.find('\n') != std::string::npos) {
         std::string crlf;
@@ -699,6 +699,13 @@ void TVelmoMemo::SetOverwrite(bool overwrite)
 void TVelmoMemo::SetFont(const TMemoFont& font)
 {
     font_ = font;
+    Rebuild();
+    Refresh(false);
+}
+
+void TVelmoMemo::SetDosView(bool on)
+{
+    dosView_ = on;
     Rebuild();
     Refresh(false);
 }
