@@ -80,16 +80,16 @@ TEST(IniFile, ReadsStringsFromTheStoredBytes)
         EXPECT_EQ(ini.ReadString(c.section, c.key, c.def), c.expected) << c.section << " / " << c.key;
 }
 
-TEST(IniFile, StringsAndDefaultsAreCutTo255Bytes)
+TEST(IniFile, StringsAndDefaultsComeBackWhole)
 {
     testutil::TempDir dir;
     std::string longValue;
     for (int i = 0; i < 300; ++i) longValue += char('A' + i % 26);
     dir.Write("A.INI", "[S]\r\nLong=" + longValue + "\r\nExact=" + longValue.substr(0, 255) + "\r\n");
     IniFile ini(dir.File("A.INI"));
-    EXPECT_EQ(ini.ReadString("S", "Long", ""), longValue.substr(0, 255));
+    EXPECT_EQ(ini.ReadString("S", "Long", ""), longValue);
     EXPECT_EQ(ini.ReadString("S", "Exact", ""), longValue.substr(0, 255));
-    EXPECT_EQ(ini.ReadString("S", "Absent", longValue), longValue.substr(0, 255));
+    EXPECT_EQ(ini.ReadString("S", "Absent", longValue), longValue);
 }
 
 TEST(IniFile, ReadsIntegersDecimalOrHexElseTheDefault)
@@ -336,7 +336,7 @@ TEST(IniFile, MalformedOrHugeFilesGiveValuesOrDefaults)
                        "[T]\r\nN=0x7F\r\n";
     dir.Write("HUGE.INI", huge);
     IniFile big(dir.File("HUGE.INI"));
-    EXPECT_EQ(big.ReadString("S", "Long", ""), std::string(255, 'x'));
+    EXPECT_TRUE(big.ReadString("S", "Long", "") == std::string(20 << 20, 'x'));
     EXPECT_EQ(big.ReadInteger("T", "N", 0), 127);
     EXPECT_EQ(big.ReadInteger("T", "Absent", -1), -1);
 }
