@@ -57,9 +57,10 @@ TempFile::TempFile()
 {
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora16-XXXXXX";
+    const std::string pattern = templ;  // mkstemp fills in the letters even when it fails
     fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd_ < 0) throw Platform::EFCreateError(DosFiles::FromNativeLossy(pattern));
     name_ = DosFiles::FromNativeLossy(templ);
-    if (fd_ < 0) throw Platform::EFCreateError(name_);
     ::unlink(templ.c_str());
 }
 
