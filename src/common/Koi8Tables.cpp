@@ -39,12 +39,26 @@ const unsigned char WinToKoi8Table[128] = {
 };
 
 namespace Koi8 {
-void ToWinBuff(char* buf, std::size_t count)
+namespace {
+// Whole-byte tables, so converting a buffer takes no branch per byte.
+struct Full {
+    unsigned char map[256];
+    constexpr explicit Full(const std::array<unsigned char, 128>& upper) : map{}
+    {
+        for (int b = 0; b < 128; ++b) map[b] = static_cast<unsigned char>(b);
+        for (int b = 0; b < 128; ++b) map[128 + b] = upper[std::size_t(b)];
+    }
+};
+constexpr Full kToWinFull(kToWin);
+constexpr Full kFromWinFull(kFromWin);
+
+void Translate(char* buf, std::size_t count, const unsigned char* map)
 {
-    for (std::size_t i = 0; i < count; ++i) buf[i] = char(ToWin(static_cast<unsigned char>(buf[i])));
+    auto* p = reinterpret_cast<unsigned char*>(buf);
+    for (std::size_t i = 0; i < count; ++i) p[i] = map[p[i]];
 }
-void FromWinBuff(char* buf, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) buf[i] = char(FromWin(static_cast<unsigned char>(buf[i])));
-}
+} // namespace
+
+void ToWinBuff(char* buf, std::size_t count) { Translate(buf, count, kToWinFull.map); }
+void FromWinBuff(char* buf, std::size_t count) { Translate(buf, count, kFromWinFull.map); }
 } // namespace Koi8

@@ -81,19 +81,20 @@ void WriteOut(const TextWriter& text, TMemoFileStream& out)
     out.Flush();
 }
 
-std::string ReadBack(TMemoStream& in)
+ReadBytes ReadBack(TMemoStream& in)
 {
     constexpr std::size_t kPiece = std::size_t(1) << 20;
     in.SetPosition(0);
-    const std::size_t size = std::size_t(in.Size());
-    std::string bytes(size, '\0');
-    for (std::size_t got = 0; got < size; got += kPiece)
-        in.ReadBuffer(bytes.data() + got, std::min(kPiece, size - got));
+    ReadBytes bytes;
+    bytes.size = std::size_t(in.Size());
+    bytes.data.reset(new char[bytes.size]);
+    for (std::size_t got = 0; got < bytes.size; got += kPiece)
+        in.ReadBuffer(bytes.data.get() + got, std::min(kPiece, bytes.size - got));
     return bytes;
 }
 
 template <class ReadStream>
-std::string ReadBackThrough(const TempFile& prom)
+ReadBytes ReadBackThrough(const TempFile& prom)
 {
     ReadStream in(prom.Descriptor(), prom.Name());
     return ReadBack(in);
@@ -112,7 +113,7 @@ void CopyAsKoi8(const TextWriter& text, TMemoStream& out)
     out.CopyFrom(in, 0);
 }
 
-std::string RoundTrip(const TextWriter& text, Conversion conversion)
+ReadBytes RoundTrip(const TextWriter& text, Conversion conversion)
 {
     TempFile prom;
     if (conversion == Conversion::WinToOem) {
@@ -133,9 +134,11 @@ std::string RoundTrip(const TextWriter& text, Conversion conversion)
 
 void Reload(TVelmoMemo& memo, Conversion conversion)
 {
-    const std::string text = RoundTrip([&memo](TMemoStream& out) { memo.Lines.SaveToStream(out); }, conversion);
-    TMemoBytesStream in(text);
+    const ReadBytes text = RoundTrip([&memo](TMemoStream& out) { memo.Lines.SaveToStream(out); }, conversion);
+    TMemoBytesStream in(text.View());
+    // Emptied first, so that the text is laid out once, for the view it is now shown in.
     memo.Clear();
+    memo.SetDosView(conversion == Conversion::OemToWin);
     memo.Lines.LoadFromStream(in);
 }
 

@@ -4,7 +4,9 @@
 #include "editor/memo/MemoStream.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 class TVelmoMemo;
 
@@ -58,11 +60,17 @@ private:
 void CopyAsKoi8(const TextWriter& text, TMemoStream& out);
 
 enum class Conversion { OemToWin, WinToOem, Koi8ToWin, WinToKoi8 };
+// Bytes read back, in a block of their own (not zeroed first: they are all read into it).
+struct ReadBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
 // The text as a view switch makes it: written out and read back through a converting stream by way of a
 // temporary file. Throws with nothing changed.
-std::string RoundTrip(const TextWriter& text, Conversion conversion);
-// A view switch of the text area: the whole text replaced by its round trip, or, when any step fails
-// (the error thrown), nothing changed.
+ReadBytes RoundTrip(const TextWriter& text, Conversion conversion);
+// A view switch of the text area: the whole text replaced by its round trip and shown in the DOS view
+// when it was read from code page 866, or, when any step fails (the error thrown), nothing changed.
 void Reload(TVelmoMemo& memo, Conversion conversion);
 
 } // namespace CharsetStreams

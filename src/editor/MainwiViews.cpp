@@ -25,7 +25,6 @@ void TMainFormVelmora16::SwitchView(bool dos)
     d->Memo1->SetModified(modified);
     d->DosMode = on && dos;
     d->Koi8Mode = on && !dos;
-    d->Memo1->SetDosView(d->DosMode);
     otherButton->setEnabled(!on);
     otherItem->setEnabled(!on);
     button->setChecked(on);

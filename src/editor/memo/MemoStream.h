@@ -40,7 +40,7 @@ public:
 class TMemoBytesStream : public TMemoStream {
 public:
     explicit TMemoBytesStream(std::string_view bytes) : bytes_(bytes) {}
-    explicit TMemoBytesStream(std::string& sink) : sink_(&sink) {}
+    explicit TMemoBytesStream(std::string* sink) : sink_(sink) {}
 
     std::size_t Read(void* buffer, std::size_t count) override;
     std::size_t Write(const void* buffer, std::size_t count) override;

@@ -82,10 +82,28 @@ void FilterRun(std::string_view run, Out&& out)
     }
 }
 
+// The first style code from i on; eight bytes at a time while none of them is below 0x16 (the codes are 1
+// to 4 and 21), since a save looks at every byte of the text.
+std::size_t NextStyleCode(std::string_view s, std::size_t i)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    while (i + 8 <= s.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (((w - kOnes * 0x16) & ~w & kHighs) == 0) {
+            i += 8;
+            continue;
+        }
+        for (const std::size_t end = i + 8; i < end; ++i)
+            if (IsStyleCode(static_cast<unsigned char>(s[i]))) return i;
+    }
+    while (i < s.size() && !IsStyleCode(static_cast<unsigned char>(s[i]))) ++i;
+    return i;
+}
+
 bool HasEmptyPair(std::string_view s)
 {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!IsStyleCode(static_cast<unsigned char>(s[i]))) continue;
+    for (std::size_t i = NextStyleCode(s, 0); i < s.size(); i = NextStyleCode(s, i + 1)) {
         std::uint8_t seen = 0;
         for (; i < s.size() && IsStyleCode(static_cast<unsigned char>(s[i])); ++i) {
             const std::uint8_t bit = StyleBitOf(static_cast<unsigned char>(s[i]));

@@ -705,6 +705,7 @@ void TVelmoMemo::SetFont(const TMemoFont& font)
 
 void TVelmoMemo::SetDosView(bool on)
 {
+    if (on == dosView_) return;
     dosView_ = on;
     Rebuild();
     Refresh(false);
