@@ -1,6 +1,8 @@
 #include "common/Koi8Tables.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 // RFC 1489 letters 0xC0..0xFF ("юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ") as
@@ -52,10 +54,19 @@ struct Full {
 constexpr Full kToWinFull(kToWin);
 constexpr Full kFromWinFull(kFromWin);
 
+// Eight bytes read before any is written back; a run of eight below 0x80 is passed over.
 void Translate(char* buf, std::size_t count, const unsigned char* map)
 {
-    auto* p = reinterpret_cast<unsigned char*>(buf);
-    for (std::size_t i = 0; i < count; ++i) p[i] = map[p[i]];
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, buf + i, 8);
+        if ((w & 0x8080808080808080ull) == 0) continue;
+        std::uint64_t out = 0;
+        for (int k = 0; k < 8; ++k) out |= std::uint64_t(map[(w >> (8 * k)) & 0xFF]) << (8 * k);
+        std::memcpy(buf + i, &out, 8);
+    }
+    for (; i < count; ++i) buf[i] = char(map[static_cast<unsigned char>(buf[i])]);
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "common/platform/CodePages.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace CodePages {
 namespace {
@@ -171,17 +173,27 @@ std::string ToUtf8(std::string_view s, const char16_t* table)
 unsigned char OemToAnsiChar(unsigned char c) { return kOemToAnsi[c]; }
 unsigned char AnsiToOemChar(unsigned char c) { return kAnsiToOem[c]; }
 
-void OemToAnsiBuff(const char* src, char* dst, std::size_t count)
+// Eight bytes read before any is written, so the lookups need not wait for the stores (src may be dst);
+// a run of eight below 0x80, which no table changes, is passed over.
+static void Translate(const char* src, char* dst, std::size_t count, const unsigned char* map)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        dst[i] = char(kOemToAnsi[static_cast<unsigned char>(src[i])]);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, src + i, 8);
+        if ((w & 0x8080808080808080ull) == 0) {
+            if (src != dst) std::memcpy(dst + i, &w, 8);
+            continue;
+        }
+        std::uint64_t out = 0;
+        for (int k = 0; k < 8; ++k) out |= std::uint64_t(map[(w >> (8 * k)) & 0xFF]) << (8 * k);
+        std::memcpy(dst + i, &out, 8);
+    }
+    for (; i < count; ++i) dst[i] = char(map[static_cast<unsigned char>(src[i])]);
 }
 
-void AnsiToOemBuff(const char* src, char* dst, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        dst[i] = char(kAnsiToOem[static_cast<unsigned char>(src[i])]);
-}
+void OemToAnsiBuff(const char* src, char* dst, std::size_t count) { Translate(src, dst, count, kOemToAnsi); }
+void AnsiToOemBuff(const char* src, char* dst, std::size_t count) { Translate(src, dst, count, kAnsiToOem); }
 
 std::string OemToAnsi(std::string_view s)
 {
