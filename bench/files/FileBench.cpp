@@ -234,11 +234,13 @@ public:
     std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (!r.error_occurred) {
-                const std::string name = r.benchmark_name();
-                ms[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-            }
+        for (const Run& r : runs) {
+            // With repetitions, their median stands for the benchmark (it is reported after them).
+            const bool aggregate = r.run_type == Run::RT_Aggregate;
+            if (r.error_occurred || (aggregate && r.aggregate_name != "median")) continue;
+            const std::string name = r.benchmark_name();
+            ms[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

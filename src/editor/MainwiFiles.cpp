@@ -1,6 +1,5 @@
 // The frame's document file commands: new, open, save, save as, close, exit and the close query.
 #include "common/platform/CodePages.h"
-#include "common/platform/DosNames.h"
 #include "common/ui/Application.h"
 #include "common/ui/Text.h"
 #include "editor/DocumentFile.h"
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -401,9 +402,11 @@ TEST_F(FileSafetyTest, UnicodeEntersAsQuestionMarksAndTheDosViewCopiesItsOwnChar
     d->Memo1->SetSelStart(3);
     QGuiApplication::clipboard()->setText(QStringLiteral("│é"));
     d->Memo1->PasteFromClipboard();
-    MarkModified(d);
+    FocusMemo(d);
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("╬"));
+    QCoreApplication::sendEvent(d->Memo1, &typed);
     Frame().FileSaveItemClick();
-    EXPECT_EQ(dir.Read("box.txt"), "\xDA\xC4\xBF\xB3?");
+    EXPECT_EQ(dir.Read("box.txt"), "\xDA\xC4\xBF\xB3?\xCE");
 }
 
 TEST_F(FileSafetyTest, LongSettingsComeBackWholeAfterARestart)

@@ -173,14 +173,6 @@ std::string KeepCopy(const std::string& file, const struct stat& st, const std::
     return {};
 }
 
-void SyncDirectory(const std::string& dir)
-{
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 TMemoFileCalls& MemoFileCalls() { return Calls(); }
@@ -347,6 +339,6 @@ void TMemoFileStream::Commit(const std::string& backupName)
         throw Platform::EFCreateError(fileName_);
     }
     r.committed = true;
+    // The directory is not synced: until it reaches the disk, a crash leaves the previous file in place.
     if (!kept.empty() && Calls().rename(kept.c_str(), backup.c_str()) != 0) ::unlink(kept.c_str());
-    SyncDirectory(DirOf(r.target));
 }
