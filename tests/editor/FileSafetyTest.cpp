@@ -194,6 +194,36 @@ TEST_F(FileSafetyTest, AFailedSaveLeavesTheFileAndItsBackupAsTheyWere)
     }
 }
 
+TEST_F(FileSafetyTest, AReplacingStreamTouchesNothingUntilItCommits)
+{
+    dir.Write("t.txt", "old");
+    {
+        TMemoFileStream out(File("t.txt"), TMemoFileMode::fmReplace);
+        out.WriteBuffer("new text", 8);
+        out.Flush();
+        EXPECT_EQ(dir.Read("t.txt"), "old");
+    }
+    EXPECT_EQ(dir.Read("t.txt"), "old") << "gone without Commit";
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"t.txt"}));
+    {
+        TMemoFileStream out(File("t.txt"), TMemoFileMode::fmReplace);
+        out.WriteBuffer("new text", 8);
+        out.Commit(File("t.BAK"));
+    }
+    EXPECT_EQ(dir.Read("t.txt"), "new text");
+    EXPECT_EQ(dir.Read("t.BAK"), "old");
+
+    // A document whose file has gone meanwhile is written anew; there is no previous file to keep, and
+    // the old backup stays.
+    TMDIChild* child = Open("gone.txt", "text");
+    dir.Write("gone.BAK", "kept");
+    fs::remove(File("gone.txt"));
+    child->Memo1->SetSelText("new ");
+    Frame().FileSaveItemClick();
+    EXPECT_EQ(dir.Read("gone.txt"), "new text");
+    EXPECT_EQ(dir.Read("gone.BAK"), "kept");
+}
+
 TEST_F(FileSafetyTest, AFileWithoutOwnerWriteBitIsNotReplaced)
 {
     for (const bool backupsOff : {false, true}) {
