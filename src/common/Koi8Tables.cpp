@@ -1,6 +1,8 @@
 #include "common/Koi8Tables.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 // RFC 1489 letters 0xC0..0xFF ("юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ") as
@@ -39,12 +41,35 @@ const unsigned char WinToKoi8Table[128] = {
 };
 
 namespace Koi8 {
-void ToWinBuff(char* buf, std::size_t count)
+namespace {
+// Whole-byte tables, so converting a buffer takes no branch per byte.
+struct Full {
+    unsigned char map[256];
+    constexpr explicit Full(const std::array<unsigned char, 128>& upper) : map{}
+    {
+        for (int b = 0; b < 128; ++b) map[b] = static_cast<unsigned char>(b);
+        for (int b = 0; b < 128; ++b) map[128 + b] = upper[std::size_t(b)];
+    }
+};
+constexpr Full kToWinFull(kToWin);
+constexpr Full kFromWinFull(kFromWin);
+
+// Eight bytes read before any is written back; a run of eight below 0x80 is passed over.
+void Translate(char* buf, std::size_t count, const unsigned char* map)
 {
-    for (std::size_t i = 0; i < count; ++i) buf[i] = char(ToWin(static_cast<unsigned char>(buf[i])));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, buf + i, 8);
+        if ((w & 0x8080808080808080ull) == 0) continue;
+        std::uint64_t out = 0;
+        for (int k = 0; k < 8; ++k) out |= std::uint64_t(map[(w >> (8 * k)) & 0xFF]) << (8 * k);
+        std::memcpy(buf + i, &out, 8);
+    }
+    for (; i < count; ++i) buf[i] = char(map[static_cast<unsigned char>(buf[i])]);
 }
-void FromWinBuff(char* buf, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) buf[i] = char(FromWin(static_cast<unsigned char>(buf[i])));
-}
+} // namespace
+
+void ToWinBuff(char* buf, std::size_t count) { Translate(buf, count, kToWinFull.map); }
+void FromWinBuff(char* buf, std::size_t count) { Translate(buf, count, kFromWinFull.map); }
 } // namespace Koi8

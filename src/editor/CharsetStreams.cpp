@@ -6,10 +6,11 @@
 #include "common/platform/Errors.h"
 #include "editor/memo/VelmoMemo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 std::size_t TOEMFileStream::Read(void* buffer, std::size_t count)
 {
@@ -22,10 +23,18 @@ std::size_t TOEMFileStream::Read(void* buffer, std::size_t count)
 std::size_t TOEMFileStream::Write(const void* buffer, std::size_t count)
 {
     if (count == 0) return TMemoFileStream::Write(buffer, count);
+    // The caller's bytes stay as they are: each piece is converted in a copy.
     const auto* b = static_cast<const char*>(buffer);
-    std::vector<char> copy(b, b + count);
-    CodePages::AnsiToOemBuff(copy.data(), copy.data(), count);
-    return TMemoFileStream::Write(copy.data(), count);
+    char copy[16384];
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = std::min(sizeof copy, count - done);
+        CodePages::AnsiToOemBuff(b + done, copy, n);
+        const std::size_t written = TMemoFileStream::Write(copy, n);
+        done += written;
+        if (written != n) break;
+    }
+    return done;
 }
 
 std::size_t TKOI8FileStream::Read(void* buffer, std::size_t count)
@@ -43,76 +52,94 @@ std::size_t TKOIFileStream::Read(void* buffer, std::size_t count)
 }
 
 namespace CharsetStreams {
+
+TempFile::TempFile()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora16-XXXXXX";
+    const std::string pattern = templ;  // mkstemp fills in the letters even when it fails
+    fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd_ < 0) throw Platform::EFCreateError(DosFiles::FromNativeLossy(pattern));
+    name_ = DosFiles::FromNativeLossy(templ);
+    ::unlink(templ.c_str());
+}
+
+TempFile::~TempFile() { ::close(fd_); }
+
+int TempFile::Descriptor() const
+{
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw Platform::EFCreateError(name_);
+    return fd;
+}
+
 namespace {
 
-// A file of a unique name in the temporary directory, removed when it goes.
-class PrivateTempFile {
-public:
-    PrivateTempFile()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora16-XXXXXX";
-        int fd = ::mkstemp(templ.data());
-        if (fd < 0) throw Platform::EFCreateError(DosFiles::FromNativeLossy(templ));
-        ::close(fd);
-        native_ = templ;
-        name_ = DosFiles::FromNativeLossy(templ);
-    }
-    ~PrivateTempFile() { ::unlink(native_.c_str()); }
-    const std::string& Name() const { return name_; }
+void WriteOut(const TextWriter& text, TMemoFileStream& out)
+{
+    text(out);
+    out.Flush();
+}
 
-private:
-    std::string native_, name_;
-};
+ReadBytes ReadBack(TMemoStream& in)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    in.SetPosition(0);
+    ReadBytes bytes;
+    bytes.size = std::size_t(in.Size());
+    bytes.data.reset(new char[bytes.size]);
+    for (std::size_t got = 0; got < bytes.size; got += kPiece)
+        in.ReadBuffer(bytes.data.get() + got, std::min(kPiece, bytes.size - got));
+    return bytes;
+}
+
+template <class ReadStream>
+ReadBytes ReadBackThrough(const TempFile& prom)
+{
+    ReadStream in(prom.Descriptor(), prom.Name());
+    return ReadBack(in);
+}
 
 } // namespace
 
-void WriteOem(TMemoLines& lines, const std::string& fileName)
+void CopyAsKoi8(const TextWriter& text, TMemoStream& out)
 {
-    TOEMFileStream out(fileName, TMemoFileMode::fmCreate);
-    lines.SaveToStream(out);
-}
-
-void WriteKoi8(TMemoLines& lines, const std::string& fileName)
-{
-    PrivateTempFile prom;
-    lines.SaveToFile(prom.Name());
-    TKOIFileStream in(prom.Name(), TMemoFileMode::fmOpenRead);
-    TMemoFileStream out(fileName, TMemoFileMode::fmCreate);
+    TempFile prom;
+    {
+        TMemoFileStream plain(prom.Descriptor(), prom.Name());
+        WriteOut(text, plain);
+    }
+    TKOIFileStream in(prom.Descriptor(), prom.Name());
     out.CopyFrom(in, 0);
 }
 
-namespace {
-
-// The text written plainly and read back through a converting stream.
-template <class ReadStream>
-void ReloadThrough(TVelmoMemo& memo, const PrivateTempFile& prom)
+ReadBytes RoundTrip(const TextWriter& text, Conversion conversion)
 {
-    memo.Lines.SaveToFile(prom.Name());
-    memo.Clear();
-    ReadStream in(prom.Name(), TMemoFileMode::fmOpenRead);
-    memo.Lines.LoadFromStream(in);
+    TempFile prom;
+    if (conversion == Conversion::WinToOem) {
+        TOEMFileStream out(prom.Descriptor(), prom.Name());
+        WriteOut(text, out);
+        return ReadBackThrough<TMemoFileStream>(prom);
+    }
+    {
+        TMemoFileStream out(prom.Descriptor(), prom.Name());
+        WriteOut(text, out);
+    }
+    switch (conversion) {
+    case Conversion::OemToWin: return ReadBackThrough<TOEMFileStream>(prom);
+    case Conversion::Koi8ToWin: return ReadBackThrough<TKOI8FileStream>(prom);
+    default: return ReadBackThrough<TKOIFileStream>(prom);
+    }
 }
-
-} // namespace
 
 void Reload(TVelmoMemo& memo, Conversion conversion)
 {
-    PrivateTempFile prom;
-    switch (conversion) {
-    case Conversion::WinToOem: {
-        {
-            TOEMFileStream out(prom.Name(), TMemoFileMode::fmCreate);
-            memo.Lines.SaveToStream(out);
-        }
-        memo.Clear();
-        memo.Lines.LoadFromFile(prom.Name());
-        break;
-    }
-    case Conversion::OemToWin: ReloadThrough<TOEMFileStream>(memo, prom); break;
-    case Conversion::WinToKoi8: ReloadThrough<TKOIFileStream>(memo, prom); break;
-    case Conversion::Koi8ToWin: ReloadThrough<TKOI8FileStream>(memo, prom); break;
-    }
+    const ReadBytes text = RoundTrip([&memo](TMemoStream& out) { memo.Lines.SaveToStream(out); }, conversion);
+    TMemoBytesStream in(text.View());
+    // Emptied first, so that the text is laid out once, for the view it is now shown in.
+    memo.Clear();
+    memo.SetDosView(conversion == Conversion::OemToWin);
+    memo.Lines.LoadFromStream(in);
 }
 
 } // namespace CharsetStreams

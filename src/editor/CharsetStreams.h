@@ -3,9 +3,11 @@
 // Windows-1251 text the text area holds.
 #include "editor/memo/MemoStream.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
-class TMemoLines;
 class TVelmoMemo;
 
 // Reads convert 866 to Windows-1251; writes convert a copy from Windows-1251 to 866.
@@ -32,15 +34,43 @@ public:
 
 namespace CharsetStreams {
 
-// The text written in code page 866.
-void WriteOem(TMemoLines& lines, const std::string& fileName);
-// The text written plainly to a private temporary file, read back through TKOIFileStream and copied into
-// the file: KOI8-R.
-void WriteKoi8(TMemoLines& lines, const std::string& fileName);
+// Writes a text into a stream, as the text area's save does.
+using TextWriter = std::function<void(TMemoStream&)>;
+
+// A file of a unique name in the temporary directory ($TMPDIR in its own bytes, else /tmp), used only
+// through its descriptor: its name is gone from the directory as soon as it is made.
+class TempFile {
+public:
+    TempFile();  // Platform::EFCreateError when it cannot be made
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    // A new descriptor of the file for a stream to take over; all of them share one position.
+    int Descriptor() const;
+    // For messages only.
+    const std::string& Name() const { return name_; }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+// The text written plainly to a temporary file, read back through TKOIFileStream and copied into the
+// replacing stream out: KOI8-R.
+void CopyAsKoi8(const TextWriter& text, TMemoStream& out);
 
 enum class Conversion { OemToWin, WinToOem, Koi8ToWin, WinToKoi8 };
-// Writes the text out and reads it back through a converting stream, as a view switch does; the round
-// trip goes through a private temporary file of a unique name, never a shared one.
+// Bytes read back, in a block of their own (not zeroed first: they are all read into it).
+struct ReadBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
+// The text as a view switch makes it: written out and read back through a converting stream by way of a
+// temporary file. Throws with nothing changed.
+ReadBytes RoundTrip(const TextWriter& text, Conversion conversion);
+// A view switch of the text area: the whole text replaced by its round trip and shown in the DOS view
+// when it was read from code page 866, or, when any step fails (the error thrown), nothing changed.
 void Reload(TVelmoMemo& memo, Conversion conversion);
 
 } // namespace CharsetStreams

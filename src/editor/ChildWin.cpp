@@ -6,9 +6,7 @@
 #include "common/ui/Fonts.h"
 #include "common/ui/MdiWindows.h"
 #include "common/ui/Text.h"
-#include "editor/Mainwi.h"
 #include "editor/KeyMaps.h"
-#include "editor/MainwiState.h"
 #include "editor/ToolGlyphs.h"
 #include "editor/memo/VelmoMemo.h"
 
@@ -22,8 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace ChildWin {
 
@@ -43,7 +39,7 @@ public:
 
 } // namespace
 
-TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
+TMDIChild::TMDIChild(QMdiArea* frameClient) : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("MDIChild"));
     setFont(ui::ProgramFont(QStringLiteral("System"), -13));
@@ -90,7 +86,7 @@ TMDIChild::TMDIChild(TMainFormVelmora16* owner) : QWidget(nullptr)
 
     sub_ = new DocumentFrame;
     sub_->setWidget(this);
-    owner->MdiArea()->addSubWindow(sub_);
+    frameClient->addSubWindow(sub_);
     sub_->resize(sub_->sizeHint());
     ui::UseChildCloseKey(sub_);
     sub_->setAttribute(Qt::WA_DeleteOnClose);
@@ -171,20 +167,11 @@ void TMDIChild::FileSaveItem()
 {
     std::string name = caption_ == kUntitled ? std::string() : caption_;
     if (!name.empty()) {
-        if (Memo1->Modified() && !ChildWin::NoBakCopy) MakeBakChild(name);
-        Mainwi::MainFormVelmora16->WriteDocumentFile(this, name);
+        DocumentFile::WriteDocumentFile(Memo1->Lines, name, ShownView(), Memo1->Modified() && !ChildWin::NoBakCopy);
         Memo1->SetModified(false);
     } else {
         FileSaveAsItem();
     }
-}
-
-void TMDIChild::MakeBakChild(const std::string& name)
-{
-    std::string bak = DosFiles::ChangeFileExt(name, ".BAK");
-    std::string nativeBak = DosFiles::NativeName(bak);
-    std::remove(nativeBak.c_str());
-    std::rename(DosFiles::NativeName(name).c_str(), nativeBak.c_str());
 }
 
 void TMDIChild::FileSaveAsItem()
@@ -198,12 +185,17 @@ void TMDIChild::FileSaveAsItem()
     SaveDialog1.fileName = caption_ == kUntitled ? QString() : ui::FromAnsi(caption_);
     if (!ui::Dialogs().SaveFile(this, SaveDialog1)) return;
     std::string chosen = ui::ToAnsi(SaveDialog1.fileName);
-    Mainwi::MainFormVelmora16->WriteDocumentFile(this, chosen);
+    DocumentFile::WriteDocumentFile(Memo1->Lines, chosen, ShownView(), false);
     Memo1->SetModified(false);
     SetCaption(chosen);
     DocFileName = chosen;
     ChildWin::CurExt = ChildWin::UpperExt(chosen);
     if (ChildWin::CurExt.empty()) ChildWin::CurExt = "EXE";
+}
+
+DocumentFile::View TMDIChild::ShownView() const
+{
+    return DosMode ? DocumentFile::View::Dos : Koi8Mode ? DocumentFile::View::Koi8 : DocumentFile::View::Plain;
 }
 
 void TMDIChild::SetFixedPitch(bool fixed)

@@ -2,6 +2,7 @@
 // The document window: one text in its text area, a status line and the modified mark under it, and the
 // window's view flags. The frame owns every command; the window publishes the active document's state.
 #include "common/ui/Dialogs.h"
+#include "editor/DocumentFile.h"
 
 #include <QWidget>
 
@@ -46,7 +47,7 @@ class TMDIChild : public QWidget {
     Q_OBJECT
 public:
     // Creates the window inside the frame's client area, shown maximised.
-    explicit TMDIChild(class TMainFormVelmora16* owner);
+    explicit TMDIChild(class QMdiArea* frameClient);
     ~TMDIChild() override;
 
     TVelmoMemo* Memo1 = nullptr;
@@ -69,10 +70,12 @@ public:
     void Timer1Timer();
     void FileSaveItem();
     void FileSaveAsItem();
-    void MakeBakChild(const std::string& name);
     void Memo1KeyPress(char& key);
     void Memo1KeyDown() {}
     void Memo1MouseMove() {}
+
+    // The character set its text is written in: that of its view.
+    DocumentFile::View ShownView() const;
 
     // The text area's font gets fixed pitch (true) or variable pitch.
     void SetFixedPitch(bool fixed);

@@ -159,8 +159,6 @@ public:
     void SpeedButton8Click();             // button Закрыть окно
     void FileExitItemClick();             // &0 Выход, button Выход
     bool FileCloseQuery();
-    void MakeBak(const std::string& fileName);
-    void WriteDocumentFile(TMDIChild* document, const std::string& fileName);
     // The document Save and Save As act on: the one being asked about while closing, else the active one.
     TMDIChild* SaveTarget() const;
     // Save As for one document; false when the name dialog was cancelled.

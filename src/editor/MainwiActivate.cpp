@@ -31,7 +31,7 @@ void TMainFormVelmora16::AboutBoxCr()
             OpenDialog.fileName = ui::FromAnsi(name);
             ChildWin::CurExt = ChildWin::UpperExt(name);
             ChildWin::ExtPreset = "True";
-            auto* child = new TMDIChild(this);
+            auto* child = new TMDIChild(MdiArea());
             child->SetFixedPitch(true);
             ApplyDocumentSettings(child, true);
             child->Memo1->Lines.LoadFromFile(name);

@@ -1,9 +1,8 @@
 // The frame's document file commands: new, open, save, save as, close, exit and the close query.
 #include "common/platform/CodePages.h"
-#include "common/platform/DosNames.h"
 #include "common/ui/Application.h"
 #include "common/ui/Text.h"
-#include "editor/CharsetStreams.h"
+#include "editor/DocumentFile.h"
 #include "editor/ChildWin.h"
 #include "editor/Mainwi.h"
 #include "editor/MainwiState.h"
@@ -13,8 +12,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
-#include <cstdio>
 
 namespace {
 
@@ -59,7 +56,7 @@ TMDIChild* TMainFormVelmora16::MDIChildren(int index) const
 
 TMDIChild* TMainFormVelmora16::NewDocumentWindow()
 {
-    auto* child = new TMDIChild(this);
+    auto* child = new TMDIChild(mdiArea_);
     // A document window activates at once, before its opener goes on.
     mdiArea_->setActiveSubWindow(child->SubWindow());
     return child;
@@ -129,28 +126,10 @@ void TMainFormVelmora16::FileSaveItemClick()
         return;
     }
     const std::string name = ui::ToAnsi(OpenDialog.fileName);
-    if (target->Memo1->Modified() && !BAK1->isChecked()) MakeBak(name);
-    WriteDocumentFile(target, name);
+    DocumentFile::WriteDocumentFile(target->Memo1->Lines, name, target->ShownView(),
+                                    target->Memo1->Modified() && !BAK1->isChecked());
     target->Memo1->SetModified(false);
     target->Panel2->setText(QString());
-}
-
-void TMainFormVelmora16::MakeBak(const std::string& fileName)
-{
-    const std::string bak = DosFiles::NativeName(DosFiles::ChangeFileExt(fileName, ".BAK"));
-    std::remove(bak.c_str());
-    std::rename(DosFiles::NativeName(fileName).c_str(), bak.c_str());
-}
-
-void TMainFormVelmora16::WriteDocumentFile(TMDIChild* document, const std::string& fileName)
-{
-    // Each document is written in the character set of its own view, whichever window is active.
-    if (document->DosMode)
-        CharsetStreams::WriteOem(document->Memo1->Lines, fileName);
-    else if (document->Koi8Mode)
-        CharsetStreams::WriteKoi8(document->Memo1->Lines, fileName);
-    else
-        document->Memo1->Lines.SaveToFile(fileName);
 }
 
 bool TMainFormVelmora16::SaveAs(TMDIChild* target)
@@ -159,7 +138,7 @@ bool TMainFormVelmora16::SaveAs(TMDIChild* target)
     target->SaveDialog1.fileName = ui::FromAnsi(target->Caption());
     if (!ui::Dialogs().SaveFile(this, target->SaveDialog1)) return false;
     const std::string name = ui::ToAnsi(target->SaveDialog1.fileName);
-    WriteDocumentFile(target, name);
+    DocumentFile::WriteDocumentFile(target->Memo1->Lines, name, target->ShownView(), false);
     OpenDialog.fileName = ui::FromAnsi(name);
     target->SetCaption(name);
     target->DocFileName = name;

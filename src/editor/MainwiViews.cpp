@@ -16,19 +16,19 @@ void TMainFormVelmora16::SwitchView(bool dos)
     QAction* otherItem = dos ? Ansi1 : OEM1;
     QToolButton* otherButton = dos ? SpeedButton16 : SpeedButton15;
     using CharsetStreams::Conversion;
-    const bool modified = d->Memo1->Modified();
-    // The controls change before the text does: a failed conversion leaves them showing the new view.
     const bool on = !item->isChecked();
+    const Conversion conversion = dos ? (on ? Conversion::OemToWin : Conversion::WinToOem)
+                                      : (on ? Conversion::Koi8ToWin : Conversion::WinToKoi8);
+    // All or nothing: the view's flags and controls change only once the text has been converted.
+    const bool modified = d->Memo1->Modified();
+    CharsetStreams::Reload(*d->Memo1, conversion);
+    d->Memo1->SetModified(modified);
     d->DosMode = on && dos;
     d->Koi8Mode = on && !dos;
     otherButton->setEnabled(!on);
     otherItem->setEnabled(!on);
     button->setChecked(on);
     item->setChecked(on);
-    const Conversion conversion = dos ? (on ? Conversion::OemToWin : Conversion::WinToOem)
-                                      : (on ? Conversion::Koi8ToWin : Conversion::WinToKoi8);
-    CharsetStreams::Reload(*d->Memo1, conversion);
-    d->Memo1->SetModified(modified);
     ChildWin::ActiveDos = d->DosMode;
     ChildWin::ActiveKoi8 = d->Koi8Mode;
 }

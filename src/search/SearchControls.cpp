@@ -83,7 +83,7 @@ void TEdit::SetText(std::string_view ansi) { setText(ui::FromAnsi(ansi)); }
 void TEdit::Normalize()
 {
     std::string s = ui::ToAnsi(text());
-    if (oem_) s = CodePages::OemToAnsi(CodePages::AnsiToOem(s));
+    if (oem_) s = CodePages::OemConvert(s);
     if (case_ == CharCase::Upper) s = CodePages::AnsiUpper(s);
     if (case_ == CharCase::Lower) s = CodePages::AnsiLower(s);
     QString want = ui::FromAnsi(s);

@@ -558,9 +558,9 @@ TEST_F(TarvikWindow, LetterCaseModesAndOemConversion)
     g.RadioGroup2->Button(0)->click();
 
     // Only what code page 866 holds stays in the phrase: "€" and "‰" become their DOS look-alikes,
-    // a character Windows-1251 lacks is not taken at all.
+    // a character Windows-1251 lacks becomes "?".
     g.Edit3->setText(QStringLiteral("a€‰中b"));
-    EXPECT_EQ(g.Edit3->text(), QStringLiteral("aE%b"));
+    EXPECT_EQ(g.Edit3->text(), QStringLiteral("aE%?b"));
     g.Edit2->setText(QStringLiteral("a€"));
     EXPECT_EQ(g.Edit2->text(), QStringLiteral("a€"));
 }

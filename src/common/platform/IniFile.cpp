@@ -5,6 +5,7 @@
 #include "common/platform/Errors.h"
 #include "common/platform/WinDirs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,13 +15,14 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <optional>
 #include <vector>
 
 namespace Platform {
 namespace {
 
-constexpr std::size_t kMaxValue = 255;  // what a read returns at most
 constexpr std::size_t kMaxName = 127;   // section and key names are passed cut to this
 
 std::string_view Cut(std::string_view s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
@@ -67,7 +69,7 @@ Line Classify(std::string_view text)
     return line;
 }
 
-// Splits the file's bytes into lines; each view excludes its line end (LF, CR LF or a lone CR at the end).
+// Splits the file's bytes into lines; each view excludes its line end (CR LF, LF or a lone CR).
 struct Split {
     std::string_view text;
     std::size_t end;   // offset just past the line end
@@ -78,11 +80,10 @@ void ForEachLine(std::string_view bytes, F&& f)
 {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t lf = bytes.find('\n', pos);
-        std::size_t stop = lf == std::string_view::npos ? bytes.size() : lf;
-        std::size_t next = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        const std::size_t stop = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+        std::size_t next = stop;
+        if (next < bytes.size()) next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
         std::string_view text = bytes.substr(pos, stop - pos);
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         if (!f(Split{text, next}, pos)) return;
         pos = next;
     }
@@ -105,8 +106,41 @@ std::optional<std::string> Load(const std::string& native)
     return bytes;
 }
 
+// Settings name the programs the build commands run: a file, or a directory holding it, that another
+// user owns or may change is not read. Root's own count as the user's. Empty when trusted, else why not.
+std::string Distrust(const std::string& native, const char* kind)
+{
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0) return {};
+    const char* why = nullptr;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) why = ": owned by another user";
+    else if (st.st_mode & (S_IWGRP | S_IWOTH)) why = ": writable by group or others";
+    if (!why) return {};
+    return std::string(kind) + " " + DosFiles::FromNativeLossy(native) + " is not read" + why;
+}
+
+std::function<void(const std::string&)>& DistrustHandler()
+{
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+
+bool Trusted(const std::string& native)
+{
+    const auto slash = native.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    std::string why = Distrust(dir, "Settings directory");
+    if (why.empty()) why = Distrust(native, "Settings file");
+    if (why.empty()) return true;
+    // Told once per file and reason, not at every access.
+    static std::set<std::string> told;
+    if (told.insert(why).second && DistrustHandler()) DistrustHandler()(why);
+    return false;
+}
+
 std::optional<std::string> Lookup(const std::string& native, std::string_view section, std::string_view ident)
 {
+    if (!Trusted(native)) return std::nullopt;
     auto bytes = Load(native);
     if (!bytes) return std::nullopt;
     section = Trim(Cut(section, kMaxName));
@@ -121,7 +155,7 @@ std::optional<std::string> Lookup(const std::string& native, std::string_view se
             inSection = CodePages::lstrcmpi(line.name, section) == 0;
             seenSection = inSection;
         } else if (line.kind == Line::Key && inSection && CodePages::lstrcmpi(line.name, ident) == 0) {
-            found = std::string(Cut(line.value, kMaxValue));
+            found = std::string(line.value);
             return false;
         }
         return true;
@@ -211,22 +245,49 @@ bool Store(const std::string& native, std::string_view bytes, const struct stat*
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// A bare name in the Windows directory, matched letter case aside; that directory's own bytes are kept as
+// the environment gives them.
+std::string NativeInWindowsDir(const std::string& name)
+{
+    const std::string dir = WinDirs::NativeWindowsDir();
+    if (DIR* d = ::opendir(dir.c_str())) {
+        std::string found;
+        while (const dirent* e = ::readdir(d)) {
+            const auto ansi = DosFiles::FromNative(e->d_name);
+            if (ansi && CodePages::lstrcmpi(*ansi, name) == 0) {
+                found = e->d_name;
+                if (*ansi == name) break;
+            }
+        }
+        ::closedir(d);
+        if (!found.empty()) return dir + "/" + found;
+    }
+    return dir + "/" + CodePages::AnsiToUtf8(name);
+}
+
 } // namespace
+
+void SetDistrustHandler(std::function<void(const std::string& message)> handler)
+{
+    DistrustHandler() = std::move(handler);
+}
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
 {
-    path_ = fileName_.find('/') == std::string::npos ? WinDirs::WindowsDir() + "/" + fileName_ : fileName_;
+    const bool bare = fileName_.find('/') == std::string::npos;
+    path_ = bare ? WinDirs::WindowsDir() + "/" + fileName_ : fileName_;
+    native_ = bare ? NativeInWindowsDir(fileName_) : DosFiles::NativeName(fileName_);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view ident, std::string_view def) const
 {
-    if (auto v = Lookup(DosFiles::NativeName(path_), section, ident)) return *v;
-    return std::string(Cut(def, kMaxValue));
+    if (auto v = Lookup(native_, section, ident)) return *v;
+    return std::string(def);
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view ident, std::int32_t def) const
 {
-    if (auto v = Lookup(DosFiles::NativeName(path_), section, ident))
+    if (auto v = Lookup(native_, section, ident))
         if (auto n = ParseInteger(*v)) return *n;
     return def;
 }
@@ -244,7 +305,7 @@ void IniFile::WriteString(std::string_view section, std::string_view ident, std:
     if (HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value)) throw EIniFileError(fileName_);
     if (fileName_.find('/') == std::string::npos) WinDirs::EnsureWindowsDir();
 
-    std::string native = DosFiles::NativeName(path_);
+    const std::string& native = native_;
     struct stat st;
     bool exists = ::stat(native.c_str(), &st) == 0;
     // The read-only attribute is the owner's write bit; it holds for every user, as it did on DOS.
@@ -279,11 +340,11 @@ void IniFile::WriteString(std::string_view section, std::string_view ident, std:
     if (!done) {
         if (insertAt) {
             std::string head = bytes.substr(0, *insertAt);
-            if (!head.empty() && head.back() != '\n') head += "\r\n";
+            if (!head.empty() && head.back() != '\n' && head.back() != '\r') head += "\r\n";
             out = head + entry + bytes.substr(*insertAt);
         } else {
             out = bytes;
-            if (!out.empty() && out.back() != '\n') out += "\r\n";
+            if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
             if (!out.empty()) out += "\r\n";
             out += "[" + std::string(section) + "]\r\n" + entry;
         }

@@ -3,6 +3,7 @@
 // file on disk, so two programs sharing one file see each other's writes at once. Names and values are
 // Windows-1251 bytes; section and key names match letter case aside.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,8 @@ public:
     // The file's full name, the Windows directory put in front of a bare name.
     const std::string& Path() const { return path_; }
 
-    // At most 255 bytes; the default when the key is absent.
+    // The whole value; the default when the key is absent. A file, or a directory holding it, that another
+    // user owns or may write is not read: every read gives its default.
     std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;
     // Decimal or "0x"/"0X" hexadecimal; anything else gives the default.
     std::int32_t ReadInteger(std::string_view section, std::string_view ident, std::int32_t def) const;
@@ -33,6 +35,10 @@ public:
 private:
     std::string fileName_;  // as given
     std::string path_;      // resolved
+    std::string native_;    // the file system's own bytes
 };
+
+// Told, once per file and reason, why a settings file is not read; the programs show it in the error box.
+void SetDistrustHandler(std::function<void(const std::string& message)> handler);
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "common/platform/DosNames.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,15 +13,27 @@
 namespace WinDirs {
 namespace {
 
+std::string Home()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    // Never a shared directory: without $HOME the home is the user's own from the password database.
+    std::vector<char> buf(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return found->pw_dir;
+    return "/nonexistent";
+}
+
+} // namespace
+
 std::string NativeWindowsDir()
 {
     if (const char* w = std::getenv("VELMORA16_WINDIR"); w && *w) return w;
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/velmora16";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.config/velmora16";
+    return Home() + "/.config/velmora16";
 }
-
-} // namespace
 
 std::string WindowsDir() { return DosFiles::FromNativeLossy(NativeWindowsDir()); }
 

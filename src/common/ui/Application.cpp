@@ -1,5 +1,7 @@
 #include "common/ui/Application.h"
 
+#include "common/platform/Errors.h"
+#include "common/platform/IniFile.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/Text.h"
 
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -33,9 +36,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         lastForm_ = form;
         emit ActiveFormChange();
     });
+    // A settings file refused for trust is shown once the command that read it has run.
+    Platform::SetDistrustHandler([this](const std::string& message) {
+        QTimer::singleShot(0, this, [this, message] { ShowException(Platform::Exception(message)); });
+    });
 }
 
-Application::~Application() = default;
+Application::~Application() { Platform::SetDistrustHandler(nullptr); }
 
 Application* Application::Instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
 

@@ -80,7 +80,6 @@ namespace {
 
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
-constexpr int kValueLimit = 255;
 
 QFont ControlFont() { return ui::ProgramFont(QStringLiteral("System"), -11, true); }
 
@@ -114,12 +113,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     return b;
 }
 
-std::string Take(const StrAss3::TEdit* edit)
-{
-    std::string s = ui::ToAnsi(edit->text());
-    if (s.size() > kValueLimit) s.resize(kValueLimit);
-    return s;
-}
+// The edit limits typing only: a longer value read from the settings comes back whole.
+std::string Take(const StrAss3::TEdit* edit) { return ui::ToAnsi(edit->text()); }
 
 } // namespace
 

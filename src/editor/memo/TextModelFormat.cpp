@@ -82,10 +82,37 @@ void FilterRun(std::string_view run, Out&& out)
     }
 }
 
+// The first style code from i on. A save looks at every byte of the text, so runs without a byte below
+// 0x16 (the codes are 1 to 4 and 21) are passed over sixteen or eight bytes at a time.
+std::size_t NextStyleCode(std::string_view s, std::size_t i)
+{
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    for (;;) {
+#if defined(__SSE2__)
+        const __m128i limit = _mm_set1_epi8(0x15);
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)) != 0) break;
+            i += 16;
+        }
+#endif
+        while (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (((w - 0x1616161616161616ull) & ~w & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
+        const std::size_t end = std::min(n, i + 16);
+        for (; i < end; ++i)
+            if (IsStyleCode(static_cast<unsigned char>(p[i]))) return i;
+        if (i >= n) return n;
+    }
+}
+
 bool HasEmptyPair(std::string_view s)
 {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!IsStyleCode(static_cast<unsigned char>(s[i]))) continue;
+    for (std::size_t i = NextStyleCode(s, 0); i < s.size(); i = NextStyleCode(s, i + 1)) {
         std::uint8_t seen = 0;
         for (; i < s.size() && IsStyleCode(static_cast<unsigned char>(s[i])); ++i) {
             const std::uint8_t bit = StyleBitOf(static_cast<unsigned char>(s[i]));

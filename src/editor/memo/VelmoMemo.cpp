@@ -29,7 +29,7 @@ bool IsPlaceholder(unsigned char c) { return (c < 32 && c != '\t' && !memo::IsSt
 QColor Aqua() { return QColor(0, 255, 255); }
 
 // The typed character a key gives, as the message loop would make it; 0 for none.
-char TypedChar(const QKeyEvent* e)
+char TypedChar(const QKeyEvent* e, bool dosView)
 {
     const Qt::KeyboardModifiers mods = e->modifiers();
     const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
@@ -53,7 +53,7 @@ char TypedChar(const QKeyEvent* e)
     }
     const QString text = e->text();
     if (text.isEmpty()) return 0;
-    const int b = CodePages::UnicodeToAnsi(text.at(0).unicode());
+    const int b = (dosView ? CodePages::UnicodeToDosView : CodePages::UnicodeToAnsi)(text.at(0).unicode());
     return b < 0 ? 0 : char(b);
 }
 
@@ -175,7 +175,7 @@ void TVelmoMemo::Rebuild()
             if (IsPlaceholder(b)) {
                 w = placeholder;
             } else if (!memo::IsStyleCode(b) && b != '\t') {
-                const char16_t u = terminal_ ? CodePages::OemToUnicode(b) : CodePages::AnsiToUnicode(b);
+                const char16_t u = ui::ShownChar(b, terminal_, dosView_);
                 const QChar ch(u);
                 quint32 g = 0;
                 if (face.raw.isValid() && face.raw.supportsCharacter(ch)) {
@@ -441,7 +441,7 @@ void TVelmoMemo::PaintGlyphRuns(QPainter& p, const RowGeometry& row, int y, cons
         }
         if (face.glyph[c] == 0) {
             p.setFont(face.font);
-            const char16_t u = terminal_ ? CodePages::OemToUnicode(c) : CodePages::AnsiToUnicode(c);
+            const char16_t u = ui::ShownChar(c, terminal_, dosView_);
             p.drawText(QPointF(Px(row.xs[i]), baseline), QString(QChar(u)));
             ++i;
             continue;
@@ -631,7 +631,7 @@ void TVelmoMemo::TypeChar(char c)
 void TVelmoMemo::keyPressEvent(QKeyEvent* e)
 {
     const bool handled = HandleKey(e);
-    const char c = TypedChar(e);
+    const char c = TypedChar(e, dosView_);
     if (c != 0) TypeChar(c);
     if (!handled && c == 0) {
         e->ignore();
@@ -740,7 +740,7 @@ void TVelmoMemo::SetSelLength(std::int64_t length)
 void TVelmoMemo::CopyToClipboard()
 {
     if (!model_.HasSelection()) return;
-    QGuiApplication::clipboard()->setText(ui::FromAnsi(model_.Selection()));
+    QGuiApplication::clipboard()->setText(dosView_ ? ui::FromDosView(model_.Selection()) : ui::FromAnsi(model_.Selection()));
 }
 
 void TVelmoMemo::CutToClipboard()
@@ -754,7 +754,7 @@ void TVelmoMemo::PasteFromClipboard()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return;
-    std::string bytes = ui::ToAnsi(data->text());
+    std::string bytes = dosView_ ? ui::ToDosView(data->text()) : ui::ToAnsi(data->text());
     // Text from the other programs of this system has LF line ends: each is a line end here too.
     if (bytes.find('\r') == std::string::npos && bytes.find('\n') != std::string::npos) {
         std::string crlf;
@@ -819,6 +819,13 @@ void TVelmoMemo::SetOverwrite(bool overwrite) { model_.SetOverwrite(overwrite); 
 void TVelmoMemo::SetFont(const TMemoFont& font)
 {
     font_ = font;
+    Rebuild();
+}
+
+void TVelmoMemo::SetDosView(bool on)
+{
+    if (on == dosView_) return;
+    dosView_ = on;
     Rebuild();
 }
 

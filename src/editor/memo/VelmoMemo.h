@@ -74,7 +74,8 @@ public:
     void SetSelStart(std::int64_t pos);        // caret there, nothing selected
     void SetSelLength(std::int64_t length);    // from SelStart(), caret at the far end
 
-    // The whole selection to the clipboard as Unicode (through the Windows-1251 table), breaks as CR LF.
+    // The whole selection to the clipboard as Unicode (through the Windows-1251 table, or the DOS view's),
+    // breaks as CR LF.
     void CopyToClipboard();
     void CutToClipboard();
     // The clipboard's text by the inserting rules; nothing unless it holds text.
@@ -112,6 +113,10 @@ public:
     void SetFont(const TMemoFont& font);
     QColor Color() const { return color_; }
     void SetColor(const QColor& color);
+    // The DOS view: a DOS text held in Windows-1251, whose bytes for code page 866's own characters (box
+    // drawing) are shown, copied, pasted and typed as those characters.
+    bool DosView() const { return dosView_; }
+    void SetDosView(bool on);
     // The font of text under the alternate-font code (aqua, -13, "System", fixed pitch).
     const TMemoFont& AltFont() const { return altFont_; }
     void SetAltFont(const TMemoFont& font);
@@ -212,6 +217,7 @@ private:
     TMemoFont altFont_;
     QColor color_;
     bool terminal_ = false;
+    bool dosView_ = false;
     std::array<Face, 8> faces_;       // by width index
     int lineHeight_ = 16;
     int avgCharWidth_ = 8;

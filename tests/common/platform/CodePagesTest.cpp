@@ -39,14 +39,56 @@ TEST(CodePages, PublishedLetterPositions)
     }
 }
 
-TEST(CodePages, BoxDrawingHasLookAlikes)
+TEST(CodePages, EveryByteSurvivesBothWays)
 {
-    // ─ │ ┌ ╬ ░ of code page 866
-    EXPECT_EQ(CodePages::OemToAnsiChar(0xC4), '-');
-    EXPECT_EQ(CodePages::OemToAnsiChar(0xB3), '|');
-    EXPECT_EQ(CodePages::OemToAnsiChar(0xDA), '+');
-    EXPECT_EQ(CodePages::OemToAnsiChar(0xCE), '+');
-    EXPECT_EQ(CodePages::OemToAnsiChar(0xB0), '#');
+    const std::string all = AllBytes();
+    EXPECT_EQ(CodePages::OemToAnsi(CodePages::AnsiToOem(all)), all);
+    EXPECT_EQ(CodePages::AnsiToOem(CodePages::OemToAnsi(all)), all);
+    std::set<unsigned char> images;
+    for (unsigned char c : CodePages::OemToAnsi(all)) images.insert(c);
+    EXPECT_EQ(images.size(), 256u);
+}
+
+TEST(CodePages, SharedCharactersKeepTheirCounterpartsAndThe51TakeTheRest)
+{
+    // Every character of 866 that Windows-1251 has maps to it; the 51 it lacks take the 51 byte values
+    // of Windows-1251 whose characters 866 lacks, in ascending order.
+    std::string lacking866, lacking1251;
+    for (int b = 0; b < 256; ++b) {
+        const int ansi = CodePages::UnicodeToAnsi(CodePages::OemToUnicode(b));
+        if (ansi >= 0)
+            EXPECT_EQ(CodePages::OemToAnsiChar(b), ansi) << std::hex << b;
+        else
+            lacking1251 += char(b);
+        if (CodePages::UnicodeToOem(CodePages::AnsiToUnicode(b)) < 0) lacking866 += char(b);
+    }
+    std::string expected;
+    for (int b = 0xB0; b <= 0xDF; ++b) expected += char(b);
+    expected += "\xF9\xFB\xFE";
+    EXPECT_EQ(lacking1251, expected);
+    ASSERT_EQ(lacking866.size(), 51u);
+    EXPECT_EQ(CodePages::OemToAnsi(lacking1251), lacking866);
+    struct Case { unsigned char oem, ansi; } shared[] = {
+        {0xF0, 0xA8}, {0xF1, 0xB8}, {0xFC, 0xB9}, {0xF8, 0xB0}, {0xFA, 0xB7}, {0xFF, 0xA0}, {0xFD, 0xA4},
+    };
+    for (auto c : shared) EXPECT_EQ(CodePages::OemToAnsiChar(c.oem), c.ansi) << std::hex << int(c.oem);
+}
+
+TEST(CodePages, DosViewShowsEveryByteAsTheDosCharacter)
+{
+    for (int b = 0; b < 256; ++b) {
+        const unsigned char held = CodePages::OemToAnsiChar(b);
+        EXPECT_EQ(CodePages::DosViewToUnicode(held), CodePages::OemToUnicode(b)) << std::hex << b;
+        EXPECT_EQ(CodePages::UnicodeToDosView(CodePages::OemToUnicode(b)), held) << std::hex << b;
+    }
+    EXPECT_EQ(CodePages::DosViewToUnicode(CodePages::OemToAnsiChar(0xC4)), u'\u2500');  // ─
+    EXPECT_EQ(CodePages::DosViewToUnicode(0xD1), u'\u0421');                            // С stays С
+    EXPECT_EQ(CodePages::UnicodeToDosView(0x20AC), -1);                                  // € is no DOS character
+}
+
+TEST(CodePages, OemConvertGivesLookAlikes)
+{
+    EXPECT_EQ(CodePages::OemConvert("a\x88\x89\xA8\xB9\xC0\x96"), "aE%\xA8\xB9\xC0-");  // € ‰ Ё № А –
 }
 
 TEST(CodePages, BuffersConvertInPlace)

@@ -1,15 +1,18 @@
 #include "common/platform/Errors.h"
 #include "common/platform/IniFile.h"
+#include "common/platform/WinDirs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,16 +83,16 @@ TEST(IniFile, ReadsStringsFromTheStoredBytes)
         EXPECT_EQ(ini.ReadString(c.section, c.key, c.def), c.expected) << c.section << " / " << c.key;
 }
 
-TEST(IniFile, StringsAndDefaultsAreCutTo255Bytes)
+TEST(IniFile, StringsAndDefaultsComeBackWhole)
 {
     testutil::TempDir dir;
     std::string longValue;
     for (int i = 0; i < 300; ++i) longValue += char('A' + i % 26);
     dir.Write("A.INI", "[S]\r\nLong=" + longValue + "\r\nExact=" + longValue.substr(0, 255) + "\r\n");
     IniFile ini(dir.File("A.INI"));
-    EXPECT_EQ(ini.ReadString("S", "Long", ""), longValue.substr(0, 255));
+    EXPECT_EQ(ini.ReadString("S", "Long", ""), longValue);
     EXPECT_EQ(ini.ReadString("S", "Exact", ""), longValue.substr(0, 255));
-    EXPECT_EQ(ini.ReadString("S", "Absent", longValue), longValue.substr(0, 255));
+    EXPECT_EQ(ini.ReadString("S", "Absent", longValue), longValue);
 }
 
 TEST(IniFile, ReadsIntegersDecimalOrHexElseTheDefault)
@@ -336,9 +339,108 @@ TEST(IniFile, MalformedOrHugeFilesGiveValuesOrDefaults)
                        "[T]\r\nN=0x7F\r\n";
     dir.Write("HUGE.INI", huge);
     IniFile big(dir.File("HUGE.INI"));
-    EXPECT_EQ(big.ReadString("S", "Long", ""), std::string(255, 'x'));
+    EXPECT_TRUE(big.ReadString("S", "Long", "") == std::string(20 << 20, 'x'));
     EXPECT_EQ(big.ReadInteger("T", "N", 0), 127);
     EXPECT_EQ(big.ReadInteger("T", "Absent", -1), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(IniFile, ALoneCrEndsALineAndIsKeptWhenRewritten)
+{
+    testutil::TempDir dir;
+    struct Case { const char* stored; const char* section; const char* key; const char* written; } cases[] = {
+        {"[S]\r\nk=7\r", "S", "n", "[S]\r\nk=7\rn=1\r\n"},
+        {"[S]\rk=7\ra=2\r", "S", "a", "[S]\rk=7\ra=1\r\n"},
+        {"[S]\r\nk=7\r", "T", "n", "[S]\r\nk=7\r\r\n[T]\r\nn=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dir.Write("C.INI", c.stored);
+        IniFile ini(dir.File("C.INI"));
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "7");
+        ini.WriteString(c.section, c.key, "1");
+        EXPECT_EQ(dir.Read("C.INI"), c.written);
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "7");
+        EXPECT_EQ(ini.ReadString(c.section, c.key, ""), "1");
+    }
+}
+
+// Captures what the settings layer tells about files it refuses.
+struct Told {
+    std::vector<std::string> messages;
+    Told()
+    {
+        Platform::SetDistrustHandler([this](const std::string& m) { messages.push_back(m); });
+    }
+    ~Told() { Platform::SetDistrustHandler(nullptr); }
+};
+
+TEST(IniFile, SettingsAnotherUserOwnsOrMayChangeAreNotRead)
+{
+    testutil::TempDir dir;
+    Told told;
+    struct Case { const char* what; mode_t fileMode, dirMode; bool otherOwner; const char* why; } cases[] = {
+        {"own file", 0644, 0700, false, nullptr},
+        {"file writable by the group", 0664, 0700, false, "Settings file %s is not read: writable by group or others"},
+        {"file writable by all", 0646, 0700, false, "Settings file %s is not read: writable by group or others"},
+        {"directory writable by all", 0644, 01777, false, "Settings directory %s is not read: writable by group or others"},
+        {"file of another user", 0644, 0700, true, "Settings file %s is not read: owned by another user"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::geteuid() != 0) continue;  // only root can give a file away
+        const std::string sub = dir.File("w" + std::to_string(n++));
+        std::filesystem::create_directory(sub);
+        testutil::WriteFile(sub + "/VELMO16.INI", "[ASSEMBLER]\r\nAsm=run-me\r\n");
+        ::chmod((sub + "/VELMO16.INI").c_str(), c.fileMode);
+        ::chmod(sub.c_str(), c.dirMode);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown((sub + "/VELMO16.INI").c_str(), 4321, 4321), 0);
+        }
+        WindowsDirScope scope(sub);
+        told.messages.clear();
+        IniFile ini("VELMO16.INI");
+        for (int access = 0; access < 2; ++access)
+            EXPECT_EQ(ini.ReadString("ASSEMBLER", "Asm", "default"), c.why ? "default" : "run-me");
+        if (!c.why) {
+            EXPECT_TRUE(told.messages.empty());
+            continue;
+        }
+        const bool aboutDir = std::string(c.why).find("directory") != std::string::npos;
+        ASSERT_EQ(told.messages.size(), 1u) << "told once";
+        EXPECT_EQ(told.messages[0], Platform::FormatMessage(c.why, aboutDir ? sub : sub + "/VELMO16.INI"));
+    }
+}
+
+TEST(IniFile, WindowsDirectoryComesFromTheEnvironmentInItsOwnBytesOrTheUsersHome)
+{
+    testutil::TempDir dir;
+    const std::string native = dir.File("\xE8\xA8\xAD\xE5\xAE\x9A");  // 設定, which Windows-1251 lacks
+    {
+        WindowsDirScope scope(native);
+        IniFile ini("TARVIK16.INI");
+        ini.WriteString("Load", "FileName", "x");
+        EXPECT_EQ(testutil::ReadFile(native + "/TARVIK16.INI"), "[Load]\r\nFileName=x\r\n");
+        EXPECT_EQ(IniFile("tarvik16.ini").ReadString("load", "filename", ""), "x");
+    }
+    // Without HOME (nor the other variables) the home is the user's own from the password database.
+    std::string saved[3];
+    const char* names[] = {"VELMORA16_WINDIR", "XDG_CONFIG_HOME", "HOME"};
+    for (int i = 0; i < 3; ++i) {
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+        ::unsetenv(names[i]);
+    }
+    const std::string windir = WinDirs::NativeWindowsDir();
+    for (int i = 0; i < 3; ++i)
+        if (!saved[i].empty()) ::setenv(names[i], saved[i].c_str(), 1);
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(windir, std::string(pw->pw_dir) + "/.config/velmora16");
+    EXPECT_EQ(windir.rfind("/tmp", 0), std::string::npos);
 }
 
 } // namespace

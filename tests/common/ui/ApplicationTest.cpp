@@ -2,6 +2,7 @@
 #include "common/ui/Application.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/FindDialog.h"
+#include "common/platform/CodePages.h"
 #include "common/ui/Text.h"
 
 #include <QAction>
@@ -116,7 +117,12 @@ TEST(Text, BytesMeetUnicodeThroughTheTables)
 {
     EXPECT_EQ(ui::FromAnsi("\xCF\xF0\xE8\xE2\xE5\xF2"), QStringLiteral("Привет"));
     EXPECT_EQ(ui::FromOem("\x8F\xE0\xA8\xA2\xA5\xE2\xC4"), QStringLiteral("Привет─"));
-    EXPECT_EQ(ui::ToAnsi(QStringLiteral("Ёж 中")), std::string("\xA8\xE6 "));
+    // A character the code page lacks becomes "?", one for each, also outside the basic plane.
+    EXPECT_EQ(ui::ToAnsi(QStringLiteral("Ёж café 中\U0001F600")), std::string("\xA8\xE6 caf? ??"));
+    EXPECT_EQ(ui::ToOem(QStringLiteral("Ж─€")), std::string("\x86\xC4?"));
+    const std::string held = CodePages::OemToAnsi("\xC4\xB3\x91");  // ─ │ С
+    EXPECT_EQ(ui::FromDosView(held), QStringLiteral("─│С"));
+    EXPECT_EQ(ui::ToDosView(QStringLiteral("─│С€")), held + "?");
 }
 
 TEST(FindDialog, ButtonsWaitForAText)

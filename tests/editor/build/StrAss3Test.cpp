@@ -193,7 +193,7 @@ TEST_F(PathAssTest, ALongerExtensionFromTheSettingsCannotBeLengthenedByTyping)
     EXPECT_EQ(dlg.Edit3->text(), QStringLiteral(".ASM"));
 }
 
-TEST_F(PathAssTest, CommandEditsKeepTheLetterCaseAndTake255Characters)
+TEST_F(PathAssTest, CommandEditsKeepTheLetterCaseAndLimitTypingTo255Characters)
 {
     Type(dlg.Edit1, QStringLiteral("/home/Ann/bin/Nasm -f obj"));
     EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("/home/Ann/bin/Nasm -f obj"));
@@ -203,11 +203,11 @@ TEST_F(PathAssTest, CommandEditsKeepTheLetterCaseAndTake255Characters)
     Type(dlg.Edit2, longText);
     EXPECT_EQ(dlg.Edit2->text().size(), 255);
 
-    // A longer value put in by the program is shown whole but taken back as 255 bytes.
+    // A longer value put in by the program is shown and taken back whole: the limit is on typing.
     dlg.Edit6->SetText(longText);
     EXPECT_EQ(dlg.Edit6->text(), longText);
     dlg.Button1Click();
-    EXPECT_EQ(StrAss3::DlgRunProgram, std::string(255, 'a'));
+    EXPECT_EQ(StrAss3::DlgRunProgram, std::string(300, 'a'));
     EXPECT_EQ(StrAss3::DlgLinkProgram, std::string(255, 'a'));
 }
 
