@@ -6,6 +6,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-apps x11-utils imagemagick poppler-utils
+  ripgrep
   fonts-dejavu-core fonts-liberation
 )
 missing=()

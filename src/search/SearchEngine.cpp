@@ -6,9 +6,18 @@
 #include "common/platform/Errors.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstring>
 
@@ -110,14 +119,6 @@ std::string DirPrefix(std::string_view dir)
     return d;
 }
 
-std::string UpperLatin(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 void AddSubdirs(std::vector<std::string>& dirs, std::string_view dir)
 {
     const std::string prefix = DirPrefix(dir);
@@ -153,7 +154,8 @@ void CollectSearchDirs(std::vector<std::string>& dirs, int& dirCount, std::strin
     }
 }
 
-PhraseMatcher::PhraseMatcher(std::string_view phrase, Charset charset, bool caseSensitive, std::size_t blockSize)
+PhraseMatcher::PhraseMatcher(std::string_view phrase, Charset charset, bool caseSensitive, std::size_t blockSize,
+                             bool ownBytes)
     : pattern_(phrase), blockSize_(blockSize < 1 ? 1 : blockSize)
 {
     for (int b = 0; b < 256; ++b) {
@@ -168,46 +170,110 @@ PhraseMatcher::PhraseMatcher(std::string_view phrase, Charset charset, bool case
     // A line holds no line end and no Ctrl+Z, so a phrase with one of them is never found; an empty phrase
     // occurs nowhere either.
     never_ = pattern_.empty() || pattern_.find_first_of(std::string_view("\r\n\x1A", 3)) != std::string::npos;
+
+    // How many file bytes become each compared byte, and which one when it is one.
+    int preimages[256] = {};
+    unsigned char preimage[256] = {};
+    for (int b = 0; b < 256; ++b) {
+        ++preimages[map_[b]];
+        preimage[map_[b]] = static_cast<unsigned char>(b);
+    }
+    bool exact = true;
+    std::string own;
+    for (char ch : pattern_) {
+        auto c = static_cast<unsigned char>(ch);
+        if (preimages[c] == 0) never_ = true;  // no file byte recodes to it
+        if (preimages[c] != 1) exact = false;
+        own += char(preimage[c]);
+    }
+    if (ownBytes && translate_ && exact && !never_) {
+        pattern_ = std::move(own);
+        translate_ = false;
+        ownBytes_ = true;
+    }
 }
 
 namespace {
+
 struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
 };
+
+// Files of the kernel's own file systems say nothing true about their size and may have no end or no data
+// yet; they are read without blocking, for as long as they give bytes.
+bool IsPseudoFile(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0) return false;
+    return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
+}
+
 } // namespace
 
 bool PhraseMatcher::FileHolds(const std::string& nativePath, std::string_view name) const
 {
-    int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Platform::EFOpenError(name);
-    Closer closer{fd};
-    return Scan(fd);
+    int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    Outcome o = fd < 0 ? Outcome::CannotOpen : ExamineFd(fd, nullptr);
+    if (o == Outcome::CannotOpen) throw Platform::EFOpenError(name);
+    if (o == Outcome::CannotRead) throw Platform::EReadError();
+    return o == Outcome::Held;
 }
 
 bool PhraseMatcher::FileHolds(const DosFiles::TSearchRec& rec, std::string_view name) const
 {
-    int fd = rec.OpenRead();
-    if (fd < 0) throw Platform::EFOpenError(name);
-    Closer closer{fd};
-    return Scan(fd);
+    Outcome o = Examine(rec);
+    if (o == Outcome::CannotOpen) throw Platform::EFOpenError(name);
+    if (o == Outcome::CannotRead) throw Platform::EReadError();
+    return o == Outcome::Held;
 }
 
-bool PhraseMatcher::Scan(int fd) const
+PhraseMatcher::Outcome PhraseMatcher::Examine(const DosFiles::TSearchRec& rec, const std::atomic<bool>* stop) const
 {
-    if (never_) return false;
+    int fd = rec.OpenRead();
+    if (fd < 0) return Outcome::CannotOpen;
+    return ExamineFd(fd, stop);
+}
 
+// Takes fd, opened non-blocking. What is no regular file now is passed over, whatever the listing said.
+PhraseMatcher::Outcome PhraseMatcher::ExamineFd(int fd, const std::atomic<bool>* stop) const
+{
+    Closer closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return Outcome::CannotRead;
+    if (!S_ISREG(st.st_mode)) return Outcome::NotHeld;
+    if (never_) return Outcome::NotHeld;
+    const bool pseudo = IsPseudoFile(fd);
+    if (!pseudo) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    // A file is read up to the size it had when opened, so one that grows while read still ends.
+    return Scan(fd, pseudo ? -1 : std::int64_t(st.st_size), pseudo, stop);
+}
+
+PhraseMatcher::Outcome PhraseMatcher::Scan(int fd, std::int64_t limit, bool pseudo, const std::atomic<bool>* stop) const
+{
     const std::size_t m = pattern_.size();
-    if (buffer_.size() < blockSize_ + m) buffer_.resize(blockSize_ + m);
-    char* buf = buffer_.data();
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < blockSize_ + m) buffer.resize(blockSize_ + m);
+    char* buf = buffer.data();
     std::size_t carry = 0;  // the tail of the previous block, where a phrase may begin
     for (;;) {
-        ssize_t n = ::read(fd, buf + carry, blockSize_);
+        if (stop && stop->load(std::memory_order_relaxed)) return Outcome::NotHeld;
+        std::size_t want = blockSize_;
+        if (limit >= 0) {
+            if (limit == 0) return Outcome::NotHeld;
+            if (std::uint64_t(limit) < want) want = std::size_t(limit);
+        }
+        ssize_t n = ::read(fd, buf + carry, want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw Platform::EReadError();
+            if (pseudo && (errno == EAGAIN || errno == EWOULDBLOCK)) return Outcome::NotHeld;  // nothing more now
+            return Outcome::CannotRead;
         }
-        if (n == 0) return false;
+        if (n == 0) return Outcome::NotHeld;
+        if (limit > 0) limit -= n;
         char* fresh = buf + carry;
         std::size_t len = std::size_t(n);
         bool last = false;
@@ -217,35 +283,195 @@ bool PhraseMatcher::Scan(int fd) const
         }
         if (translate_) Translate(reinterpret_cast<unsigned char*>(fresh), len, map_);
         std::size_t have = carry + len;
-        if (have >= m && ::memmem(buf, have, pattern_.data(), m)) return true;
-        if (last) return false;
+        if (have >= m && ::memmem(buf, have, pattern_.data(), m)) return Outcome::Held;
+        if (last) return Outcome::NotHeld;
         carry = have < m - 1 ? have : m - 1;
         std::memmove(buf, buf + have - carry, carry);
     }
 }
 
+unsigned DefaultThreads()
+{
+    unsigned n = std::thread::hardware_concurrency();
+    return n < 1 ? 1 : n > 16 ? 16 : n;
+}
+
+namespace {
+
+// One file to search: its entry and the path it is shown by.
+struct FileTask {
+    DosFiles::TSearchRec rec;
+    std::string full;
+    PhraseMatcher::Outcome outcome = PhraseMatcher::Outcome::NotHeld;
+    bool claimed = false;
+    bool done = false;
+};
+
+// The files of the directory list in list order, one directory read at a time.
+class FileLister {
+public:
+    FileLister(const std::vector<std::string>& dirs, int dirCount, std::string_view mask)
+        : dirs_(dirs), count_(std::min<std::size_t>(dirCount < 0 ? 0 : std::size_t(dirCount), dirs.size())), mask_(mask)
+    {
+    }
+    ~FileLister() { DosFiles::FindClose(rec_); }
+
+    // The next file, or false at the end of the list.
+    bool Next(FileTask& task)
+    {
+        for (;;) {
+            int r;
+            if (!open_) {
+                if (dir_ >= count_) return false;
+                prefix_ = DirPrefix(dirs_[dir_++]);
+                r = DosFiles::FindFirst(prefix_ + mask_, DosFiles::faReadOnly | DosFiles::faArchive, rec_);
+                open_ = true;
+            } else {
+                r = DosFiles::FindNext(rec_);
+            }
+            if (r != 0) {
+                DosFiles::FindClose(rec_);
+                open_ = false;
+                continue;
+            }
+            auto first = static_cast<unsigned char>(rec_.Name[0]);
+            if (rec_.Name == "WIN386.SWP" || (first >= 0x80 && first <= 0xBF)) continue;
+            task.rec = rec_;
+            task.full = prefix_ + rec_.Name;
+            return true;
+        }
+    }
+
+private:
+    const std::vector<std::string>& dirs_;
+    std::size_t count_;
+    std::string mask_;
+    std::size_t dir_ = 0;
+    bool open_ = false;
+    std::string prefix_;
+    DosFiles::TSearchRec rec_;
+};
+
+// Reads files on a few threads ahead of the one the search reports, keeping their outcomes until the
+// search takes them in order.
+class ReadAhead {
+public:
+    static constexpr std::size_t kWindow = 1024;  // files listed ahead of the one reported
+
+    ReadAhead(const PhraseMatcher& matcher, unsigned threads) : matcher_(matcher)
+    {
+        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard lock(mu_);
+            quit_ = true;
+        }
+        stop_ = true;
+        work_.notify_all();
+        for (auto& t : workers_) t.join();
+    }
+
+    std::size_t Waiting() const
+    {
+        std::lock_guard lock(mu_);
+        return tasks_.size();
+    }
+    void Add(std::vector<FileTask>& batch)
+    {
+        if (batch.empty()) return;
+        {
+            std::lock_guard lock(mu_);
+            for (auto& t : batch) tasks_.push_back(std::move(t));
+        }
+        batch.clear();
+        work_.notify_all();
+    }
+    // The first file not taken yet, once it has been read.
+    FileTask TakeFirst()
+    {
+        std::unique_lock lock(mu_);
+        done_.wait(lock, [this] { return tasks_.front().done; });
+        FileTask t = std::move(tasks_.front());
+        tasks_.pop_front();
+        ++base_;
+        return t;
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock lock(mu_);
+        for (;;) {
+            work_.wait(lock, [this] { return quit_ || next_ < base_ + tasks_.size(); });
+            if (quit_) return;
+            const std::size_t i = next_++;
+            DosFiles::TSearchRec rec = tasks_[i - base_].rec;
+            lock.unlock();
+            PhraseMatcher::Outcome o = matcher_.Examine(rec, &stop_);
+            rec = {};
+            lock.lock();
+            FileTask& t = tasks_[i - base_];
+            t.outcome = o;
+            t.done = true;
+            if (i == base_) done_.notify_one();
+        }
+    }
+
+    const PhraseMatcher& matcher_;
+    mutable std::mutex mu_;
+    std::condition_variable work_, done_;
+    std::deque<FileTask> tasks_;
+    std::size_t base_ = 0;  // the index of tasks_.front() in list order
+    std::size_t next_ = 0;  // the first file no thread has taken up
+    bool quit_ = false;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> workers_;
+};
+
+// Reports one file in its turn; false when it holds the phrase not. Throws as reading it one by one would.
+bool Report(const FileTask& t, PhraseMatcher::Outcome o, const FileEvents& events)
+{
+    if (events.searching) events.searching(t.full);
+    if (o == PhraseMatcher::Outcome::CannotOpen) throw Platform::EFOpenError(t.full);
+    if (o == PhraseMatcher::Outcome::CannotRead) throw Platform::EReadError();
+    if (o != PhraseMatcher::Outcome::Held) return false;
+    if (events.found) events.found(t.full);
+    return true;
+}
+
+} // namespace
+
 int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_view mask,
-                const PhraseMatcher& matcher, const FileEvents& events)
+                const PhraseMatcher& matcher, const FileEvents& events, unsigned threads)
 {
     int found = 0;
-    for (int i = 0; i < dirCount && std::size_t(i) < dirs.size(); ++i) {
-        const std::string d = DirPrefix(dirs[std::size_t(i)]);
-        const std::string shown = UpperLatin(d);
-        DosFiles::TSearchRec rec;
-        for (int r = DosFiles::FindFirst(d + std::string(mask), DosFiles::faReadOnly | DosFiles::faArchive, rec);
-             r == 0; r = DosFiles::FindNext(rec)) {
-            auto first = static_cast<unsigned char>(rec.Name[0]);
-            if (rec.Name == "WIN386.SWP" || (first >= 0x80 && first <= 0xBF)) continue;
-            std::string full = shown + rec.Name;
-            if (events.searching) events.searching(full);
-            if (matcher.FileHolds(rec, full)) {
-                ++found;
-                if (events.found) events.found(full);
-            }
+    FileLister lister(dirs, dirCount, mask);
+    FileTask task;
+    if (threads <= 1) {
+        while (lister.Next(task)) {
+            // Shown before it is opened, as one by one.
+            if (events.searching) events.searching(task.full);
+            FileEvents rest{{}, events.found};
+            if (Report(task, matcher.Examine(task.rec), rest)) ++found;
         }
-        DosFiles::FindClose(rec);
+        return found;
     }
-    return found;
+    ReadAhead ahead(matcher, threads);
+    std::vector<FileTask> batch;
+    bool listed = false;
+    for (;;) {
+        for (std::size_t waiting = ahead.Waiting(); !listed && waiting + batch.size() < ReadAhead::kWindow;) {
+            if (!lister.Next(task)) listed = true;
+            else batch.push_back(std::move(task));
+            if (batch.size() >= 64 || listed) break;
+        }
+        ahead.Add(batch);
+        if (ahead.Waiting() == 0) return found;
+        FileTask t = ahead.TakeFirst();
+        if (Report(t, t.outcome, events)) ++found;
+    }
 }
 
 } // namespace SearchEngine

@@ -369,7 +369,7 @@ void TGrep::FormActivate()
         RadioGroup2->SetItemIndex(ini.ReadInteger(section, kCaseEnter, RadioGroup2->ItemIndex()));
     }
     Announce();
-    Edit1->SetText(SearchEngine::UpperLatin(DirectoryListBox1->Directory()));
+    Edit1->SetText(DirectoryListBox1->Directory());
     FileListBox1->SetMask(Edit2->Text());
     RadioGroup1Click();
     RadioGroup2Click();
@@ -538,7 +538,8 @@ void TGrep::RadioGroup2Click()
     case 2: mode = CharCase::Lower; break;
     default: return;
     }
-    for (auto* e : {Edit1, Edit2, Edit3}) e->SetCase(mode);
+    // A directory path keeps the letter case of the disk: only what is typed as mask and phrase follows.
+    for (auto* e : {Edit2, Edit3}) e->SetCase(mode);
 }
 
 void TGrep::Tab1Click()
@@ -559,14 +560,14 @@ void TGrep::DirectoryListBox1DblClick()
 {
     FileListBox1->SetMask(Edit2->Text());
     FileListBox1->SetDirectory(DirectoryListBox1->Directory());
-    Edit1->SetText(SearchEngine::UpperLatin(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow())));
+    Edit1->SetText(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow()));
 }
 
 void TGrep::DriveComboBox1Change()
 {
     DirectoryListBox1->SetDrive(DriveComboBox1->Drive());
     FileListBox1->SetDirectory(DirectoryListBox1->Directory());
-    Edit1->SetText(SearchEngine::UpperLatin(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow())));
+    Edit1->SetText(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow()));
 }
 
 void TGrep::FileListBox1DblClick()

@@ -101,8 +101,8 @@ protected:
         grep->Edit2->SetText("*.*");
         grep->Button1Click();
     }
-    // The listed path of a found file, as the list shows it (the search directory upper-cased).
-    std::string Listed(const std::string& name) const { return SearchEngine::UpperLatin(data.Path() + "/") + name; }
+    // The listed path of a found file, as the list shows it.
+    std::string Listed(const std::string& name) const { return data.Path() + "/" + name; }
 
     void DoubleClick(const std::string& listed)
     {
