@@ -96,7 +96,39 @@ __attribute__((target("avx2"))) void TranslateAvx2(unsigned char* p, std::size_t
     }
     TranslateScalar(p + i, n - i, map);
 }
+
+// Whether hay holds the needle (at least 2 bytes): 32 places at a time are tested on the needle's first
+// and last byte, and only where both agree are the bytes between compared.
+__attribute__((target("avx2"))) bool ContainsAvx2(const char* hay, std::size_t n, const char* needle, std::size_t m)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[m - 1]);
+    std::size_t i = 0;
+    for (; i + m - 1 + 32 <= n; i += 32) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + m - 1));
+        auto mask = unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        while (mask) {
+            unsigned bit = unsigned(__builtin_ctz(mask));
+            if (std::memcmp(hay + i + bit + 1, needle + 1, m - 2) == 0) return true;
+            mask &= mask - 1;
+        }
+    }
+    return i < n && ::memmem(hay + i, n - i, needle, m) != nullptr;
+}
 #endif
+
+bool Contains(const char* hay, std::size_t n, const std::string& needle)
+{
+    const std::size_t m = needle.size();
+    if (n < m) return false;
+    if (m == 1) return std::memchr(hay, needle[0], n) != nullptr;
+#ifdef VELMORA_SEARCH_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return ContainsAvx2(hay, n, needle.data(), m);
+#endif
+    return ::memmem(hay, n, needle.data(), m) != nullptr;
+}
 
 void Translate(unsigned char* p, std::size_t n, const unsigned char* map)
 {
@@ -201,12 +233,19 @@ struct Closer {
 };
 
 // Files of the kernel's own file systems say nothing true about their size and may have no end or no data
-// yet; they are read without blocking, for as long as they give bytes.
-bool IsPseudoFile(int fd)
+// yet; they are read without blocking, for as long as they give bytes. Asking the file system costs much
+// on some (ext4 sums its free blocks), so the answer is kept for the last device seen.
+bool IsPseudoFile(int fd, dev_t dev)
 {
+    thread_local dev_t lastDev = 0;
+    thread_local bool lastPseudo = false, known = false;
+    if (known && dev == lastDev) return lastPseudo;
     struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0) return false;
-    return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
+    bool pseudo = ::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC);
+    lastDev = dev;
+    lastPseudo = pseudo;
+    known = true;
+    return pseudo;
 }
 
 } // namespace
@@ -243,11 +282,9 @@ PhraseMatcher::Outcome PhraseMatcher::ExamineFd(int fd, const std::atomic<bool>*
     if (::fstat(fd, &st) != 0) return Outcome::CannotRead;
     if (!S_ISREG(st.st_mode)) return Outcome::NotHeld;
     if (never_) return Outcome::NotHeld;
-    const bool pseudo = IsPseudoFile(fd);
-    if (!pseudo) {
-        int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
+    const bool pseudo = IsPseudoFile(fd, st.st_dev);
+    // The descriptor was opened with no status flag but this one, so clearing all of them clears it alone.
+    if (!pseudo) ::fcntl(fd, F_SETFL, 0);
     // A file is read up to the size it had when opened, so one that grows while read still ends.
     return Scan(fd, pseudo ? -1 : std::int64_t(st.st_size), pseudo, stop);
 }
@@ -283,7 +320,7 @@ PhraseMatcher::Outcome PhraseMatcher::Scan(int fd, std::int64_t limit, bool pseu
         }
         if (translate_) Translate(reinterpret_cast<unsigned char*>(fresh), len, map_);
         std::size_t have = carry + len;
-        if (have >= m && ::memmem(buf, have, pattern_.data(), m)) return Outcome::Held;
+        if (Contains(buf, have, pattern_)) return Outcome::Held;
         if (last) return Outcome::NotHeld;
         carry = have < m - 1 ? have : m - 1;
         std::memmove(buf, buf + have - carry, carry);
@@ -381,12 +418,15 @@ public:
     void Add(std::vector<FileTask>& batch)
     {
         if (batch.empty()) return;
+        std::size_t idle;
         {
             std::lock_guard lock(mu_);
             for (auto& t : batch) tasks_.push_back(std::move(t));
+            idle = idle_;
         }
+        // Only as many threads as there are new files are woken, and none that is busy anyway.
+        for (std::size_t i = 0; i < std::min(idle, batch.size()); ++i) work_.notify_one();
         batch.clear();
-        work_.notify_all();
     }
     // The first file not taken yet, once it has been read.
     FileTask TakeFirst()
@@ -404,7 +444,11 @@ private:
     {
         std::unique_lock lock(mu_);
         for (;;) {
-            work_.wait(lock, [this] { return quit_ || next_ < base_ + tasks_.size(); });
+            if (!quit_ && next_ >= base_ + tasks_.size()) {
+                ++idle_;
+                work_.wait(lock, [this] { return quit_ || next_ < base_ + tasks_.size(); });
+                --idle_;
+            }
             if (quit_) return;
             const std::size_t i = next_++;
             DosFiles::TSearchRec rec = tasks_[i - base_].rec;
@@ -425,6 +469,7 @@ private:
     std::deque<FileTask> tasks_;
     std::size_t base_ = 0;  // the index of tasks_.front() in list order
     std::size_t next_ = 0;  // the first file no thread has taken up
+    std::size_t idle_ = 0;  // threads waiting for work
     bool quit_ = false;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
@@ -462,13 +507,25 @@ int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_
     std::vector<FileTask> batch;
     bool listed = false;
     for (;;) {
-        for (std::size_t waiting = ahead.Waiting(); !listed && waiting + batch.size() < ReadAhead::kWindow;) {
-            if (!lister.Next(task)) listed = true;
-            else batch.push_back(std::move(task));
-            if (batch.size() >= 64 || listed) break;
+        // Topped up once half the window is used, so that the threads are woken for many files at a time.
+        std::size_t waiting = ahead.Waiting();
+        if (!listed && waiting < ReadAhead::kWindow / 2) {
+            while (waiting + batch.size() < ReadAhead::kWindow) {
+                if (!lister.Next(task)) {
+                    listed = true;
+                    break;
+                }
+                batch.push_back(std::move(task));
+                // Handed out as they come, so that reading goes on while the rest are listed.
+                if (batch.size() == 64) {
+                    waiting += batch.size();
+                    ahead.Add(batch);
+                }
+            }
+            ahead.Add(batch);
+            waiting = ahead.Waiting();
         }
-        ahead.Add(batch);
-        if (ahead.Waiting() == 0) return found;
+        if (waiting == 0) return found;
         FileTask t = ahead.TakeFirst();
         if (Report(t, t.outcome, events)) ++found;
     }
