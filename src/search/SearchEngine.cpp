@@ -389,15 +389,16 @@ private:
     DosFiles::TSearchRec rec_;
 };
 
-// Reads files on a few threads ahead of the one the search reports, keeping their outcomes until the
-// search takes them in order.
+// Lists the files on a thread of its own and reads them on a few more, ahead of the one the search
+// reports, keeping their outcomes until the search takes them in order.
 class ReadAhead {
 public:
     static constexpr std::size_t kWindow = 1024;  // files listed ahead of the one reported
 
-    ReadAhead(const PhraseMatcher& matcher, unsigned threads) : matcher_(matcher)
+    ReadAhead(const PhraseMatcher& matcher, unsigned threads, FileLister& lister) : matcher_(matcher)
     {
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+        listing_ = std::thread([this, &lister] { List(lister); });
     }
     ~ReadAhead()
     {
@@ -407,14 +408,63 @@ public:
         }
         stop_ = true;
         work_.notify_all();
+        room_.notify_all();
+        listing_.join();
         for (auto& t : workers_) t.join();
     }
 
-    std::size_t Waiting() const
+    // The first file not taken yet, once it has been read; false when every file has been taken.
+    bool TakeFirst(FileTask& out)
     {
-        std::lock_guard lock(mu_);
-        return tasks_.size();
+        std::unique_lock lock(mu_);
+        done_.wait(lock, [this] { return (!tasks_.empty() && tasks_.front().done) || (tasks_.empty() && listed_); });
+        if (tasks_.empty()) return false;
+        out = std::move(tasks_.front());
+        tasks_.pop_front();
+        ++base_;
+        // Topped up once half the window is used, so that the threads are woken for many files at a time.
+        if (tasks_.size() == kWindow / 2) room_.notify_one();
+        return true;
     }
+
+private:
+    void List(FileLister& lister)
+    {
+        std::vector<FileTask> batch;
+        FileTask task;
+        for (;;) {
+            std::size_t waiting;
+            {
+                std::unique_lock lock(mu_);
+                room_.wait(lock, [this] { return quit_ || tasks_.size() <= kWindow / 2; });
+                if (quit_) return;
+                waiting = tasks_.size();
+            }
+            bool end = false;
+            while (waiting + batch.size() < kWindow) {
+                if (!lister.Next(task)) {
+                    end = true;
+                    break;
+                }
+                batch.push_back(std::move(task));
+                // Handed out as they come, so that reading goes on while the rest are listed.
+                if (batch.size() == 64) {
+                    waiting += batch.size();
+                    Add(batch);
+                }
+            }
+            Add(batch);
+            if (end) {
+                {
+                    std::lock_guard lock(mu_);
+                    listed_ = true;
+                }
+                done_.notify_one();
+                return;
+            }
+        }
+    }
+
     void Add(std::vector<FileTask>& batch)
     {
         if (batch.empty()) return;
@@ -428,18 +478,7 @@ public:
         for (std::size_t i = 0; i < std::min(idle, batch.size()); ++i) work_.notify_one();
         batch.clear();
     }
-    // The first file not taken yet, once it has been read.
-    FileTask TakeFirst()
-    {
-        std::unique_lock lock(mu_);
-        done_.wait(lock, [this] { return tasks_.front().done; });
-        FileTask t = std::move(tasks_.front());
-        tasks_.pop_front();
-        ++base_;
-        return t;
-    }
 
-private:
     void Work()
     {
         std::unique_lock lock(mu_);
@@ -464,15 +503,17 @@ private:
     }
 
     const PhraseMatcher& matcher_;
-    mutable std::mutex mu_;
-    std::condition_variable work_, done_;
+    std::mutex mu_;
+    std::condition_variable work_, done_, room_;
     std::deque<FileTask> tasks_;
     std::size_t base_ = 0;  // the index of tasks_.front() in list order
     std::size_t next_ = 0;  // the first file no thread has taken up
     std::size_t idle_ = 0;  // threads waiting for work
+    bool listed_ = false;   // every file is in tasks_ or taken
     bool quit_ = false;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
+    std::thread listing_;
 };
 
 // Reports one file in its turn; false when it holds the phrase not. Throws as reading it one by one would.
@@ -503,32 +544,11 @@ int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_
         }
         return found;
     }
-    ReadAhead ahead(matcher, threads);
-    std::vector<FileTask> batch;
-    bool listed = false;
-    for (;;) {
-        // Topped up once half the window is used, so that the threads are woken for many files at a time.
-        std::size_t waiting = ahead.Waiting();
-        if (!listed && waiting < ReadAhead::kWindow / 2) {
-            while (waiting + batch.size() < ReadAhead::kWindow) {
-                if (!lister.Next(task)) {
-                    listed = true;
-                    break;
-                }
-                batch.push_back(std::move(task));
-                // Handed out as they come, so that reading goes on while the rest are listed.
-                if (batch.size() == 64) {
-                    waiting += batch.size();
-                    ahead.Add(batch);
-                }
-            }
-            ahead.Add(batch);
-            waiting = ahead.Waiting();
-        }
-        if (waiting == 0) return found;
-        FileTask t = ahead.TakeFirst();
+    ReadAhead ahead(matcher, threads, lister);
+    FileTask t;
+    while (ahead.TakeFirst(t))
         if (Report(t, t.outcome, events)) ++found;
-    }
+    return found;
 }
 
 } // namespace SearchEngine

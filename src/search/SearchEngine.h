@@ -7,6 +7,10 @@
 // NUL bytes included. A phrase never spans a line end, so a file holds it when the recoded (and, letter
 // case aside, upper-cased) text before the Ctrl+Z holds it: the test reads the file in large blocks and
 // searches each block as a whole instead of going line by line.
+//
+// Only what is a regular file once opened is read, so nothing put in a listed file's place (a FIFO, a
+// device) can hold the search up. Files are read ahead on a few threads; what the caller sees (the files
+// reported, their order, the error that ends a search) is what reading them one by one would give.
 #include "common/platform/DosFiles.h"
 
 #include <atomic>
