@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -68,7 +69,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -98,16 +100,22 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowActive(grep.get())) return 1;
     window = grep.get();
 
+    // Medians of a few repetitions each, as other work on the machine disturbs single runs.
     const int iterations = int(EnvLong("VELMORA_SEARCH_BENCH_ITERATIONS", 5));
-    benchmark::RegisterBenchmark("BM_Engine", BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_WindowEnter", BM_WindowEnter)
-        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_Engine", BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+    const int repetitions = int(EnvLong("VELMORA_SEARCH_BENCH_REPETITIONS", 5));
+    using Fn = void (*)(benchmark::State&);
+    for (auto [name, fn] : {std::pair<const char*, Fn>{"BM_Engine", BM_Engine}, std::pair<const char*, Fn>{"BM_WindowEnter", BM_WindowEnter}})
+        benchmark::RegisterBenchmark(name, fn)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->UseRealTime();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nstatus line: %s\n", grep->Panel1->text().toUtf8().constData());
     const double engine = reporter.times["BM_Engine"], enter = reporter.times["BM_WindowEnter"];
-    if (engine > 0) std::printf("window (Enter to totals) / engine alone: %.2f\n", enter / engine);
+    if (engine > 0) std::printf("window (Enter to totals) / engine alone, medians: %.2f\n", enter / engine);
     grep->close();
     grep.reset();
     std::system((std::string("rm -rf '") + winDir + "'").c_str());

@@ -495,7 +495,10 @@ void TGrep::CollectSearchDirs(const std::string& dir, std::vector<std::string>& 
     Panel1->repaint();
     std::size_t shown = ComboBox1->count();
     SearchEngine::CollectSearchDirs(dirs, Tarvikmf::DirCount, dir, CheckBox2->isChecked(), [&] {
-        for (; shown < dirs.size(); ++shown) ComboBox1->addItem(ui::FromAnsi(dirs[shown]));
+        // A level at a time: one insertion into the list costs what many do.
+        QStringList level;
+        for (; shown < dirs.size(); ++shown) level << ui::FromAnsi(dirs[shown]);
+        ComboBox1->addItems(level);
         ComboBox1->repaint();
     });
 }
