@@ -181,9 +181,23 @@ void ListFiles(const std::string& path, std::vector<std::string>& out)
     ::closedir(d);
 }
 
-// Drops the tree's pages from the page cache, so that the next pass reads from the disk.
+// Drops the tree's pages from the page cache, so that the next pass reads from the disk: each file's pages
+// by posix_fadvise, or with VELMORA_SEARCH_BENCH_DROP=all the whole page cache (root only; it slows down
+// everything else on the machine for a while).
 void DropTree(const Tree& t)
 {
+    static const bool all = [] {
+        const char* v = std::getenv("VELMORA_SEARCH_BENCH_DROP");
+        return v && std::strcmp(v, "all") == 0;
+    }();
+    if (all) {
+        ::sync();
+        int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+        bool dropped = fd >= 0 && ::write(fd, "1", 1) == 1;
+        if (fd >= 0) ::close(fd);
+        if (dropped) return;
+        std::fprintf(stderr, "cannot write /proc/sys/vm/drop_caches; dropping the tree's files one by one\n");
+    }
     std::vector<std::string> files;
     ListFiles(t.root, files);
     for (const auto& f : files) {
