@@ -516,7 +516,7 @@ private:
     std::thread listing_;
 };
 
-// Reports one file in its turn; false when it holds the phrase not. Throws as reading it one by one would.
+// Reports one file in its turn: whether it holds the phrase. Throws as reading it one by one would.
 bool Report(const FileTask& t, PhraseMatcher::Outcome o, const FileEvents& events)
 {
     if (events.searching) events.searching(t.full);
@@ -536,10 +536,10 @@ int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_
     FileLister lister(dirs, dirCount, mask);
     FileTask task;
     if (threads <= 1) {
+        // Each file is shown before it is opened.
+        const FileEvents rest{{}, events.found};
         while (lister.Next(task)) {
-            // Shown before it is opened, as one by one.
             if (events.searching) events.searching(task.full);
-            FileEvents rest{{}, events.found};
             if (Report(task, matcher.Examine(task.rec), rest)) ++found;
         }
         return found;
