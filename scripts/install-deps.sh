@@ -7,6 +7,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-apps x11-utils x11-xkb-utils imagemagick poppler-utils
   scite
+  ripgrep
   fonts-dejavu-core fonts-liberation
 )
 missing=()

@@ -1,6 +1,7 @@
 // The editor's side of the exchange with the search tool.
 #include "common/Messages.h"
 #include "common/platform/CodePages.h"
+#include "common/platform/DosNames.h"
 #include "common/platform/IniFile.h"
 #include "common/platform/WinExec.h"
 #include "common/platform/WinMessages.h"
@@ -53,7 +54,8 @@ void TMainFormVelmora16::WMLoadFoundFile()
         handOff.WriteString(HandOffSection, HandOffKey, "");
     }
     if (!name.empty()) {
-        OpenDocumentWindow(name);
+        // The caption and the next open dialog name the file as the disk does.
+        OpenDocumentWindow(DosFiles::DiskName(name));
         Mainwi::ClosingAll = false;
         ReadSwitchesAndBuildSettings();
     }

@@ -6,9 +6,18 @@
 #include "common/platform/Errors.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstring>
 
@@ -87,7 +96,39 @@ __attribute__((target("avx2"))) void TranslateAvx2(unsigned char* p, std::size_t
     }
     TranslateScalar(p + i, n - i, map);
 }
+
+// Whether hay holds the needle (at least 2 bytes): 32 places at a time are tested on the needle's first
+// and last byte, and only where both agree are the bytes between compared.
+__attribute__((target("avx2"))) bool ContainsAvx2(const char* hay, std::size_t n, const char* needle, std::size_t m)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[m - 1]);
+    std::size_t i = 0;
+    for (; i + m - 1 + 32 <= n; i += 32) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + m - 1));
+        auto mask = unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        while (mask) {
+            unsigned bit = unsigned(__builtin_ctz(mask));
+            if (std::memcmp(hay + i + bit + 1, needle + 1, m - 2) == 0) return true;
+            mask &= mask - 1;
+        }
+    }
+    return i < n && ::memmem(hay + i, n - i, needle, m) != nullptr;
+}
 #endif
+
+bool Contains(const char* hay, std::size_t n, const std::string& needle)
+{
+    const std::size_t m = needle.size();
+    if (n < m) return false;
+    if (m == 1) return std::memchr(hay, needle[0], n) != nullptr;
+#ifdef VELMORA_SEARCH_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return ContainsAvx2(hay, n, needle.data(), m);
+#endif
+    return ::memmem(hay, n, needle.data(), m) != nullptr;
+}
 
 void Translate(unsigned char* p, std::size_t n, const unsigned char* map)
 {
@@ -109,8 +150,6 @@ std::string DirPrefix(std::string_view dir)
     if (d.empty() || d.back() != '/') d += '/';
     return d;
 }
-
-std::string UpperLatin(std::string_view s) { return CodePages::LatinUpper(s); }
 
 void AddSubdirs(std::vector<std::string>& dirs, std::string_view dir)
 {
@@ -147,7 +186,8 @@ void CollectSearchDirs(std::vector<std::string>& dirs, int& dirCount, std::strin
     }
 }
 
-PhraseMatcher::PhraseMatcher(std::string_view phrase, Charset charset, bool caseSensitive, std::size_t blockSize)
+PhraseMatcher::PhraseMatcher(std::string_view phrase, Charset charset, bool caseSensitive, std::size_t blockSize,
+                             bool ownBytes)
     : pattern_(phrase), blockSize_(blockSize < 1 ? 1 : blockSize)
 {
     for (int b = 0; b < 256; ++b) {
@@ -162,46 +202,115 @@ PhraseMatcher::PhraseMatcher(std::string_view phrase, Charset charset, bool case
     // A line holds no line end and no Ctrl+Z, so a phrase with one of them is never found; an empty phrase
     // occurs nowhere either.
     never_ = pattern_.empty() || pattern_.find_first_of(std::string_view("\r\n\x1A", 3)) != std::string::npos;
+
+    // How many file bytes become each compared byte, and which one when it is one.
+    int preimages[256] = {};
+    unsigned char preimage[256] = {};
+    for (int b = 0; b < 256; ++b) {
+        ++preimages[map_[b]];
+        preimage[map_[b]] = static_cast<unsigned char>(b);
+    }
+    bool exact = true;
+    std::string own;
+    for (char ch : pattern_) {
+        auto c = static_cast<unsigned char>(ch);
+        if (preimages[c] == 0) never_ = true;  // no file byte recodes to it
+        if (preimages[c] != 1) exact = false;
+        own += char(preimage[c]);
+    }
+    if (ownBytes && translate_ && exact && !never_) {
+        pattern_ = std::move(own);
+        translate_ = false;
+        ownBytes_ = true;
+    }
 }
 
 namespace {
+
 struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
 };
+
+// Files of the kernel's own file systems say nothing true about their size and may have no end or no data
+// yet; they are read without blocking, for as long as they give bytes. Asking the file system costs much
+// on some (ext4 sums its free blocks), so the answer is kept for the last device seen.
+bool IsPseudoFile(int fd, dev_t dev)
+{
+    thread_local dev_t lastDev = 0;
+    thread_local bool lastPseudo = false, known = false;
+    if (known && dev == lastDev) return lastPseudo;
+    struct statfs fs;
+    bool pseudo = ::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC);
+    lastDev = dev;
+    lastPseudo = pseudo;
+    known = true;
+    return pseudo;
+}
+
 } // namespace
 
 bool PhraseMatcher::FileHolds(const std::string& nativePath, std::string_view name) const
 {
-    int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Platform::EFOpenError(name);
-    Closer closer{fd};
-    return Scan(fd);
+    int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    Outcome o = fd < 0 ? Outcome::CannotOpen : ExamineFd(fd, nullptr);
+    if (o == Outcome::CannotOpen) throw Platform::EFOpenError(name);
+    if (o == Outcome::CannotRead) throw Platform::EReadError();
+    return o == Outcome::Held;
 }
 
 bool PhraseMatcher::FileHolds(const DosFiles::TSearchRec& rec, std::string_view name) const
 {
-    int fd = rec.OpenRead();
-    if (fd < 0) throw Platform::EFOpenError(name);
-    Closer closer{fd};
-    return Scan(fd);
+    Outcome o = Examine(rec);
+    if (o == Outcome::CannotOpen) throw Platform::EFOpenError(name);
+    if (o == Outcome::CannotRead) throw Platform::EReadError();
+    return o == Outcome::Held;
 }
 
-bool PhraseMatcher::Scan(int fd) const
+PhraseMatcher::Outcome PhraseMatcher::Examine(const DosFiles::TSearchRec& rec, const std::atomic<bool>* stop) const
 {
-    if (never_) return false;
+    int fd = rec.OpenRead();
+    if (fd < 0) return Outcome::CannotOpen;
+    return ExamineFd(fd, stop);
+}
 
+// Takes fd, opened non-blocking. What is no regular file now is passed over, whatever the listing said.
+PhraseMatcher::Outcome PhraseMatcher::ExamineFd(int fd, const std::atomic<bool>* stop) const
+{
+    Closer closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return Outcome::CannotRead;
+    if (!S_ISREG(st.st_mode)) return Outcome::NotHeld;
+    if (never_) return Outcome::NotHeld;
+    const bool pseudo = IsPseudoFile(fd, st.st_dev);
+    // The descriptor was opened with no status flag but this one, so clearing all of them clears it alone.
+    if (!pseudo) ::fcntl(fd, F_SETFL, 0);
+    // A file is read up to the size it had when opened, so one that grows while read still ends.
+    return Scan(fd, pseudo ? -1 : std::int64_t(st.st_size), pseudo, stop);
+}
+
+PhraseMatcher::Outcome PhraseMatcher::Scan(int fd, std::int64_t limit, bool pseudo, const std::atomic<bool>* stop) const
+{
     const std::size_t m = pattern_.size();
-    if (buffer_.size() < blockSize_ + m) buffer_.resize(blockSize_ + m);
-    char* buf = buffer_.data();
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < blockSize_ + m) buffer.resize(blockSize_ + m);
+    char* buf = buffer.data();
     std::size_t carry = 0;  // the tail of the previous block, where a phrase may begin
     for (;;) {
-        ssize_t n = ::read(fd, buf + carry, blockSize_);
+        if (stop && stop->load(std::memory_order_relaxed)) return Outcome::NotHeld;
+        std::size_t want = blockSize_;
+        if (limit >= 0) {
+            if (limit == 0) return Outcome::NotHeld;
+            if (std::uint64_t(limit) < want) want = std::size_t(limit);
+        }
+        ssize_t n = ::read(fd, buf + carry, want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw Platform::EReadError();
+            if (pseudo && (errno == EAGAIN || errno == EWOULDBLOCK)) return Outcome::NotHeld;  // nothing more now
+            return Outcome::CannotRead;
         }
-        if (n == 0) return false;
+        if (n == 0) return Outcome::NotHeld;
+        if (limit > 0) limit -= n;
         char* fresh = buf + carry;
         std::size_t len = std::size_t(n);
         bool last = false;
@@ -211,34 +320,234 @@ bool PhraseMatcher::Scan(int fd) const
         }
         if (translate_) Translate(reinterpret_cast<unsigned char*>(fresh), len, map_);
         std::size_t have = carry + len;
-        if (have >= m && ::memmem(buf, have, pattern_.data(), m)) return true;
-        if (last) return false;
+        if (Contains(buf, have, pattern_)) return Outcome::Held;
+        if (last) return Outcome::NotHeld;
         carry = have < m - 1 ? have : m - 1;
         std::memmove(buf, buf + have - carry, carry);
     }
 }
 
-int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_view mask,
-                const PhraseMatcher& matcher, const FileEvents& events)
+unsigned DefaultThreads()
 {
-    int found = 0;
-    for (int i = 0; i < dirCount && std::size_t(i) < dirs.size(); ++i) {
-        const std::string d = DirPrefix(dirs[std::size_t(i)]);
-        const std::string shown = UpperLatin(d);
-        DosFiles::TSearchRec rec;
-        for (int r = DosFiles::FindFirst(d + std::string(mask), DosFiles::faReadOnly | DosFiles::faArchive, rec);
-             r == 0; r = DosFiles::FindNext(rec)) {
-            auto first = static_cast<unsigned char>(rec.Name[0]);
-            if (rec.Name == "WIN386.SWP" || (first >= 0x80 && first <= 0xBF)) continue;
-            std::string full = shown + rec.Name;
-            if (events.searching) events.searching(full);
-            if (matcher.FileHolds(rec, full)) {
-                ++found;
-                if (events.found) events.found(full);
+    unsigned n = std::thread::hardware_concurrency();
+    return n < 1 ? 1 : n > 16 ? 16 : n;
+}
+
+namespace {
+
+// One file to search: its entry and the path it is shown by.
+struct FileTask {
+    DosFiles::TSearchRec rec;
+    std::string full;
+    PhraseMatcher::Outcome outcome = PhraseMatcher::Outcome::NotHeld;
+    bool claimed = false;
+    bool done = false;
+};
+
+// The files of the directory list in list order, one directory read at a time.
+class FileLister {
+public:
+    FileLister(const std::vector<std::string>& dirs, int dirCount, std::string_view mask)
+        : dirs_(dirs), count_(std::min<std::size_t>(dirCount < 0 ? 0 : std::size_t(dirCount), dirs.size())), mask_(mask)
+    {
+    }
+    ~FileLister() { DosFiles::FindClose(rec_); }
+
+    // The next file, or false at the end of the list.
+    bool Next(FileTask& task)
+    {
+        for (;;) {
+            int r;
+            if (!open_) {
+                if (dir_ >= count_) return false;
+                prefix_ = DirPrefix(dirs_[dir_++]);
+                r = DosFiles::FindFirst(prefix_ + mask_, DosFiles::faReadOnly | DosFiles::faArchive, rec_);
+                open_ = true;
+            } else {
+                r = DosFiles::FindNext(rec_);
+            }
+            if (r != 0) {
+                DosFiles::FindClose(rec_);
+                open_ = false;
+                continue;
+            }
+            auto first = static_cast<unsigned char>(rec_.Name[0]);
+            if (rec_.Name == "WIN386.SWP" || (first >= 0x80 && first <= 0xBF)) continue;
+            task.rec = rec_;
+            task.full = prefix_ + rec_.Name;
+            return true;
+        }
+    }
+
+private:
+    const std::vector<std::string>& dirs_;
+    std::size_t count_;
+    std::string mask_;
+    std::size_t dir_ = 0;
+    bool open_ = false;
+    std::string prefix_;
+    DosFiles::TSearchRec rec_;
+};
+
+// Lists the files on a thread of its own and reads them on a few more, ahead of the one the search
+// reports, keeping their outcomes until the search takes them in order.
+class ReadAhead {
+public:
+    static constexpr std::size_t kWindow = 1024;  // files listed ahead of the one reported
+
+    ReadAhead(const PhraseMatcher& matcher, unsigned threads, FileLister& lister) : matcher_(matcher)
+    {
+        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+        listing_ = std::thread([this, &lister] { List(lister); });
+    }
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard lock(mu_);
+            quit_ = true;
+        }
+        stop_ = true;
+        work_.notify_all();
+        room_.notify_all();
+        listing_.join();
+        for (auto& t : workers_) t.join();
+    }
+
+    // The first file not taken yet, once it has been read; false when every file has been taken.
+    bool TakeFirst(FileTask& out)
+    {
+        std::unique_lock lock(mu_);
+        done_.wait(lock, [this] { return (!tasks_.empty() && tasks_.front().done) || (tasks_.empty() && listed_); });
+        if (tasks_.empty()) return false;
+        out = std::move(tasks_.front());
+        tasks_.pop_front();
+        ++base_;
+        // Topped up once half the window is used, so that the threads are woken for many files at a time.
+        if (tasks_.size() == kWindow / 2) room_.notify_one();
+        return true;
+    }
+
+private:
+    void List(FileLister& lister)
+    {
+        std::vector<FileTask> batch;
+        FileTask task;
+        for (;;) {
+            std::size_t waiting;
+            {
+                std::unique_lock lock(mu_);
+                room_.wait(lock, [this] { return quit_ || tasks_.size() <= kWindow / 2; });
+                if (quit_) return;
+                waiting = tasks_.size();
+            }
+            bool end = false;
+            while (waiting + batch.size() < kWindow) {
+                if (!lister.Next(task)) {
+                    end = true;
+                    break;
+                }
+                batch.push_back(std::move(task));
+                // Handed out as they come, so that reading goes on while the rest are listed.
+                if (batch.size() == 64) {
+                    waiting += batch.size();
+                    Add(batch);
+                }
+            }
+            Add(batch);
+            if (end) {
+                {
+                    std::lock_guard lock(mu_);
+                    listed_ = true;
+                }
+                done_.notify_one();
+                return;
             }
         }
-        DosFiles::FindClose(rec);
     }
+
+    void Add(std::vector<FileTask>& batch)
+    {
+        if (batch.empty()) return;
+        std::size_t idle;
+        {
+            std::lock_guard lock(mu_);
+            for (auto& t : batch) tasks_.push_back(std::move(t));
+            idle = idle_;
+        }
+        // Only as many threads as there are new files are woken, and none that is busy anyway.
+        for (std::size_t i = 0; i < std::min(idle, batch.size()); ++i) work_.notify_one();
+        batch.clear();
+    }
+
+    void Work()
+    {
+        std::unique_lock lock(mu_);
+        for (;;) {
+            if (!quit_ && next_ >= base_ + tasks_.size()) {
+                ++idle_;
+                work_.wait(lock, [this] { return quit_ || next_ < base_ + tasks_.size(); });
+                --idle_;
+            }
+            if (quit_) return;
+            const std::size_t i = next_++;
+            DosFiles::TSearchRec rec = tasks_[i - base_].rec;
+            lock.unlock();
+            PhraseMatcher::Outcome o = matcher_.Examine(rec, &stop_);
+            rec = {};
+            lock.lock();
+            FileTask& t = tasks_[i - base_];
+            t.outcome = o;
+            t.done = true;
+            if (i == base_) done_.notify_one();
+        }
+    }
+
+    const PhraseMatcher& matcher_;
+    std::mutex mu_;
+    std::condition_variable work_, done_, room_;
+    std::deque<FileTask> tasks_;
+    std::size_t base_ = 0;  // the index of tasks_.front() in list order
+    std::size_t next_ = 0;  // the first file no thread has taken up
+    std::size_t idle_ = 0;  // threads waiting for work
+    bool listed_ = false;   // every file is in tasks_ or taken
+    bool quit_ = false;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> workers_;
+    std::thread listing_;
+};
+
+// Reports one file in its turn: whether it holds the phrase. Throws as reading it one by one would.
+bool Report(const FileTask& t, PhraseMatcher::Outcome o, const FileEvents& events)
+{
+    if (events.searching) events.searching(t.full);
+    if (o == PhraseMatcher::Outcome::CannotOpen) throw Platform::EFOpenError(t.full);
+    if (o == PhraseMatcher::Outcome::CannotRead) throw Platform::EReadError();
+    if (o != PhraseMatcher::Outcome::Held) return false;
+    if (events.found) events.found(t.full);
+    return true;
+}
+
+} // namespace
+
+int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_view mask,
+                const PhraseMatcher& matcher, const FileEvents& events, unsigned threads)
+{
+    int found = 0;
+    FileLister lister(dirs, dirCount, mask);
+    FileTask task;
+    if (threads <= 1) {
+        // Each file is shown before it is opened.
+        const FileEvents rest{{}, events.found};
+        while (lister.Next(task)) {
+            if (events.searching) events.searching(task.full);
+            if (Report(task, matcher.Examine(task.rec), rest)) ++found;
+        }
+        return found;
+    }
+    ReadAhead ahead(matcher, threads, lister);
+    FileTask t;
+    while (ahead.TakeFirst(t))
+        if (Report(t, t.outcome, events)) ++found;
     return found;
 }
 

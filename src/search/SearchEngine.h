@@ -7,9 +7,15 @@
 // NUL bytes included. A phrase never spans a line end, so a file holds it when the recoded (and, letter
 // case aside, upper-cased) text before the Ctrl+Z holds it: the test reads the file in large blocks and
 // searches each block as a whole instead of going line by line.
+//
+// Only what is a regular file once opened is read, so nothing put in a listed file's place (a FIFO, a
+// device) can hold the search up. Files are read ahead on a few threads; what the caller sees (the files
+// reported, their order, the error that ends a search) is what reading them one by one would give.
 #include "common/platform/DosFiles.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,8 +38,6 @@ enum class Charset { Win1251, Koi8, Oem };
 // The directory a list entry names, as the prefix of a file path: the entry followed by "/" unless it
 // ends in one (an empty entry gives "/").
 std::string DirPrefix(std::string_view dir);
-// The Latin letters a-z upper-cased, nothing else (the search shows directories so).
-std::string UpperLatin(std::string_view s);
 
 // Appends every subdirectory of dir to dirs, in the order the file system lists them; read-only, hidden
 // directories and links to directories are left out.
@@ -48,25 +52,38 @@ class PhraseMatcher {
 public:
     static constexpr std::size_t kBlockSize = 256 * 1024;
 
+    // What reading one file came to.
+    enum class Outcome { NotHeld, Held, CannotOpen, CannotRead };
+
     // phrase: Windows-1251, as typed (never recoded); caseSensitive false compares both sides upper-cased
-    // by the Windows-1251 letter rules. blockSize: how much of a file is read at a time.
-    PhraseMatcher(std::string_view phrase, Charset charset, bool caseSensitive, std::size_t blockSize = kBlockSize);
+    // by the Windows-1251 letter rules. blockSize: how much of a file is read at a time. ownBytes: where
+    // every byte of the phrase comes from exactly one byte of the file's character set, search for those
+    // bytes in the file as it stands instead of recoding it (the same result, without the table pass).
+    PhraseMatcher(std::string_view phrase, Charset charset, bool caseSensitive, std::size_t blockSize = kBlockSize,
+                  bool ownBytes = true);
 
     // Whether the file holds the phrase. name is what an error message calls the file. Throws
     // Platform::EFOpenError when the file cannot be opened and Platform::EReadError when it cannot be read.
-    // Not reentrant: one read buffer serves every call.
+    // Anything that is no regular file once opened (a FIFO or a device put in its place) holds nothing.
     bool FileHolds(const std::string& nativePath, std::string_view name) const;
     // The same for an entry of a directory search.
     bool FileHolds(const DosFiles::TSearchRec& rec, std::string_view name) const;
+    // The same without exceptions; safe to call from several threads at once. A set stop flag ends the
+    // reading early with NotHeld.
+    Outcome Examine(const DosFiles::TSearchRec& rec, const std::atomic<bool>* stop = nullptr) const;
+
+    // The phrase is searched as the file's own bytes.
+    bool OwnBytes() const { return ownBytes_; }
 
 private:
-    bool Scan(int fd) const;
+    Outcome ExamineFd(int fd, const std::atomic<bool>* stop) const;
+    Outcome Scan(int fd, std::int64_t limit, bool pseudo, const std::atomic<bool>* stop) const;
     std::string pattern_;
     bool never_ = false;      // no line can hold the phrase
     bool translate_ = false;  // map_ is not the identity
+    bool ownBytes_ = false;
     unsigned char map_[256];
     std::size_t blockSize_;
-    mutable std::vector<char> buffer_;
 };
 
 struct FileEvents {
@@ -75,9 +92,15 @@ struct FileEvents {
     std::function<void(const std::string& full)> found;
 };
 
+// The threads SearchFiles reads ahead on when not told: one per processor, at most 16.
+unsigned DefaultThreads();
+
 // Searches the ordinary files matching mask in the first dirCount entries of dirs, in list order, and
-// reports each that holds the phrase once. Returns the number found. Exceptions of FileHolds end it.
+// reports each that holds the phrase once. Returns the number found. The files are shown by their names
+// as the directories hold them, after the directory entry as it stands. Up to threads files are read at
+// once, ahead of the one reported; the events come in list order all the same, and the first file that
+// cannot be opened or read ends the search with its exception, as if the files had been read one by one.
 int SearchFiles(const std::vector<std::string>& dirs, int dirCount, std::string_view mask,
-                const PhraseMatcher& matcher, const FileEvents& events);
+                const PhraseMatcher& matcher, const FileEvents& events, unsigned threads = DefaultThreads());
 
 } // namespace SearchEngine

@@ -369,7 +369,7 @@ void TGrep::FormActivate()
         RadioGroup2->SetItemIndex(ini.ReadInteger(section, kCaseEnter, RadioGroup2->ItemIndex()));
     }
     Announce();
-    Edit1->SetText(SearchEngine::UpperLatin(DirectoryListBox1->Directory()));
+    Edit1->SetText(DirectoryListBox1->Directory());
     FileListBox1->SetMask(Edit2->Text());
     RadioGroup1Click();
     RadioGroup2Click();
@@ -495,7 +495,10 @@ void TGrep::CollectSearchDirs(const std::string& dir, std::vector<std::string>& 
     Panel1->repaint();
     std::size_t shown = ComboBox1->count();
     SearchEngine::CollectSearchDirs(dirs, Tarvikmf::DirCount, dir, CheckBox2->isChecked(), [&] {
-        for (; shown < dirs.size(); ++shown) ComboBox1->addItem(ui::FromAnsi(dirs[shown]));
+        // A level at a time: one insertion into the list costs what many do.
+        QStringList level;
+        for (; shown < dirs.size(); ++shown) level << ui::FromAnsi(dirs[shown]);
+        ComboBox1->addItems(level);
         ComboBox1->repaint();
     });
 }
@@ -538,7 +541,8 @@ void TGrep::RadioGroup2Click()
     case 2: mode = CharCase::Lower; break;
     default: return;
     }
-    for (auto* e : {Edit1, Edit2, Edit3}) e->SetCase(mode);
+    // A directory path keeps the letter case of the disk: only what is typed as mask and phrase follows.
+    for (auto* e : {Edit2, Edit3}) e->SetCase(mode);
 }
 
 void TGrep::Tab1Click()
@@ -559,14 +563,14 @@ void TGrep::DirectoryListBox1DblClick()
 {
     FileListBox1->SetMask(Edit2->Text());
     FileListBox1->SetDirectory(DirectoryListBox1->Directory());
-    Edit1->SetText(SearchEngine::UpperLatin(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow())));
+    Edit1->SetText(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow()));
 }
 
 void TGrep::DriveComboBox1Change()
 {
     DirectoryListBox1->SetDrive(DriveComboBox1->Drive());
     FileListBox1->SetDirectory(DirectoryListBox1->Directory());
-    Edit1->SetText(SearchEngine::UpperLatin(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow())));
+    Edit1->SetText(DirectoryListBox1->ItemPath(DirectoryListBox1->currentRow()));
 }
 
 void TGrep::FileListBox1DblClick()

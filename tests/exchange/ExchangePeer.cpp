@@ -5,9 +5,12 @@
 //                 [--on N send CLASS CAPTION M | --on N sleep MS | --on N hang | --on N exit]...
 //                 [--send CLASS CAPTION M]...          (after registering; CAPTION "-" finds by class)
 //   exchange_peer --rawsend PATH M                    (speaks the wire format to PATH directly)
+//   exchange_peer --silent PATH                       (connects and says nothing)
+//   exchange_peer --trickle PATH M MS                 (sends the request a byte every MS milliseconds)
 //
 // Standard output: "ready" once registered and the start-up sends are done; "replied" or "closed" for
-// --rawsend. Log lines: "recv N wParam lParam", "done N" after a handler's own send, "sent M".
+// --rawsend and --trickle; "connected", then "closed" when the receiver gives the connection up, for
+// --silent. Log lines: "recv N wParam lParam", "done N" after a handler's own send, "sent M".
 #include "common/platform/WinMessages.h"
 
 #include <fcntl.h>
@@ -51,23 +54,29 @@ void Send(const std::string& cls, const std::string& caption, unsigned msg)
     WinMessages::SendMessage(w, msg, 10, 30);
 }
 
-// The raw form of a send, without any of the sender's checks, to show what the receiver accepts.
-int RawSend(const char* path, unsigned msg)
+// A connection to the registration at path, bypassing the sender's checks; -1 when unreachable.
+int RawConnect(const char* path)
 {
     int pathFd = ::open(path, O_PATH | O_CLOEXEC);
     int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::snprintf(addr.sun_path, sizeof addr.sun_path, "/proc/self/fd/%d", pathFd);
-    if (pathFd < 0 || ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        std::printf("unreachable\n");
-        return 1;
-    }
-    unsigned char req[20] = {'V', '1', '6', 'M'};
+    if (pathFd < 0 || ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
+    return sock;
+}
+
+void Request(unsigned char (&req)[20], unsigned msg)
+{
+    std::memset(req, 0, sizeof req);
+    std::memcpy(req, "V16M", 4);
     for (int i = 0; i < 4; ++i) req[4 + i] = (msg >> (8 * i)) & 0xFF;
     req[8] = 10;
     req[12] = 30;
-    (void)!::send(sock, req, sizeof req, MSG_NOSIGNAL);
+}
+
+int AwaitReply(int sock)
+{
     char reply[4];
     std::size_t got = 0;
     while (got < sizeof reply) {
@@ -76,6 +85,58 @@ int RawSend(const char* path, unsigned msg)
         got += std::size_t(n);
     }
     std::printf(got == sizeof reply && std::memcmp(reply, "V16R", 4) == 0 ? "replied\n" : "closed\n");
+    return 0;
+}
+
+// The raw form of a send, without any of the sender's checks, to show what the receiver accepts.
+int RawSend(const char* path, unsigned msg)
+{
+    int sock = RawConnect(path);
+    if (sock < 0) {
+        std::printf("unreachable\n");
+        return 1;
+    }
+    unsigned char req[20];
+    Request(req, msg);
+    (void)!::send(sock, req, sizeof req, MSG_NOSIGNAL);
+    return AwaitReply(sock);
+}
+
+int Trickle(const char* path, unsigned msg, unsigned ms)
+{
+    int sock = RawConnect(path);
+    if (sock < 0) {
+        std::printf("unreachable\n");
+        return 1;
+    }
+    unsigned char req[20];
+    Request(req, msg);
+    for (unsigned char b : req) {
+        if (::send(sock, &b, 1, MSG_NOSIGNAL) != 1) break;
+        ::usleep(ms * 1000);
+    }
+    return AwaitReply(sock);
+}
+
+// Holds a connection open without a word until the receiver drops it or the input closes.
+int Silent(const char* path)
+{
+    int sock = RawConnect(path);
+    if (sock < 0) {
+        std::printf("unreachable\n");
+        return 1;
+    }
+    std::printf("connected\n");
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sock, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        char buf[64];
+        if (fds[1].revents && ::recv(sock, buf, sizeof buf, 0) <= 0) {
+            std::printf("closed\n");
+            break;
+        }
+        if (fds[0].revents && ::read(STDIN_FILENO, buf, sizeof buf) <= 0) break;
+    }
     return 0;
 }
 
@@ -96,6 +157,12 @@ int main(int argc, char** argv)
         else if (a == "--rawsend") {
             std::string path = next();
             return RawSend(path.c_str(), unsigned(std::stoul(next())));
+        } else if (a == "--silent") {
+            return Silent(next().c_str());
+        } else if (a == "--trickle") {
+            std::string path = next();
+            unsigned msg = unsigned(std::stoul(next()));
+            return Trickle(path.c_str(), msg, unsigned(std::stoul(next())));
         } else if (a == "--on") {
             unsigned n = unsigned(std::stoul(next()));
             Action act;

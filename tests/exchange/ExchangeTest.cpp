@@ -10,8 +10,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <atomic>
 #include <climits>
 #include <filesystem>
@@ -362,6 +365,103 @@ TEST_F(Exchange, PeerOfAnotherUserIsRefused)
     ASSERT_EQ(::lchown(moved.c_str(), ::geteuid(), ::getegid()), 0);
     EXPECT_FALSE(WinMessages::FindWindow(EditorWindowClass, "x"));
     EXPECT_TRUE(LogLines(otherLog).empty());
+}
+
+// A connection straight to a registration, as any program of this user could make.
+int Dial(const std::string& path)
+{
+    int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+std::string RequestBytes(unsigned msg)
+{
+    std::string req = "V16M";
+    for (int i = 0; i < 4; ++i) req += char((msg >> (8 * i)) & 0xFF);
+    req += std::string("\x0A\0\0\0\x1E\0\0\0\0\0\0\0", 12);
+    return req;
+}
+
+// What the receiver did with a connection so far: "open" (still waiting), "closed", or "replied".
+std::string Fate(int sock)
+{
+    char buf[8];
+    ssize_t n = ::recv(sock, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return "open";
+    if (n == 4 && std::memcmp(buf, "V16R", 4) == 0) return "replied";
+    return "closed";
+}
+
+// Requests are read without waiting: one that arrives in pieces is handled once whole, and a silent
+// connection costs the receiver nothing until its time is up.
+TEST_F(Exchange, RequestsArriveInPiecesWithoutBlocking)
+{
+    WinMessages::Registration self("TTest", "T", Recorder());
+    const std::string path = runDir + "/" + self.Self().Name();
+    int silent = Dial(path), slow = Dial(path);
+    ASSERT_GE(silent, 0);
+    ASSERT_GE(slow, 0);
+    const std::string req = RequestBytes(7);
+    ASSERT_EQ(::send(slow, req.data(), 3, 0), 3);
+    self.Serve();
+    ASSERT_EQ(::send(slow, req.data() + 3, 12, 0), 12);
+    self.Serve();
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(Fate(slow), "open");
+    ASSERT_EQ(::send(slow, req.data() + 15, 5, 0), 5);
+    self.Serve();
+    EXPECT_EQ(got, std::vector<std::string>{"7 10 30"});
+    EXPECT_EQ(Fate(slow), "replied");
+    EXPECT_EQ(Fate(silent), "open");
+
+    // Bytes that are no request are dropped at once.
+    int junk = Dial(path);
+    ASSERT_EQ(::send(junk, "GET /", 5, 0), 5);
+    self.Serve();
+    EXPECT_EQ(Fate(junk), "closed");
+
+    // The silent one has 2 s in all: the registration's descriptor wakes the loop when they are up.
+    pollfd p{self.Fd(), POLLIN, 0};
+    auto start = std::chrono::steady_clock::now();
+    while (Fate(silent) == "open" && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        ASSERT_GE(::poll(&p, 1, 5000), 0);
+        self.Serve();
+    }
+    EXPECT_EQ(Fate(silent), "closed");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    for (int fd : {silent, slow, junk}) ::close(fd);
+}
+
+// At most 16 connections wait for their requests; a newcomer pushes the oldest out, so silent
+// connections can never keep a real request from being answered.
+TEST_F(Exchange, AtMostSixteenWaitAndTheOldestGoesFirst)
+{
+    WinMessages::Registration self("TTest", "T", Recorder());
+    const std::string path = runDir + "/" + self.Self().Name();
+    std::vector<int> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(Dial(path));
+        ASSERT_GE(silent.back(), 0);
+    }
+    self.Serve();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Fate(silent[i]), i < 4 ? "closed" : "open") << i;
+    int real = Dial(path);
+    const std::string req = RequestBytes(9);
+    ASSERT_EQ(::send(real, req.data(), req.size(), 0), ssize_t(req.size()));
+    self.Serve();
+    EXPECT_EQ(got, std::vector<std::string>{"9 10 30"});
+    EXPECT_EQ(Fate(real), "replied");
+    EXPECT_EQ(Fate(silent[4]), "closed");
+    EXPECT_EQ(Fate(silent[5]), "open");
+    for (int fd : silent) ::close(fd);
+    ::close(real);
 }
 
 } // namespace

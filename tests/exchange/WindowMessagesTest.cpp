@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -127,6 +129,49 @@ TEST_F(WindowMessagesTest, WindowThatGoesIsNotFoundAgain)
     EXPECT_EQ(WinMessages::FindWindow(SearchToolWindowClass, SearchToolCaption), messages->Self());
     messages->Unregister();
     EXPECT_FALSE(WinMessages::FindWindow(SearchToolWindowClass));
+}
+
+// Peers that connect and say nothing, or trickle their request in, never hold the window's event loop:
+// with twenty of them waiting at once, a request of the other program is answered within its 2 s.
+TEST_F(WindowMessagesTest, SilentAndTricklingPeersNeverFreezeTheWindow)
+{
+    QWidget window;
+    auto* messages = new ui::WindowMessages(&window, SearchToolWindowClass, SearchToolCaption);
+    std::vector<std::string> got;
+    messages->On(WM_EDITORHERE, [&](int, long) { got.push_back("here"); });
+    messages->On(WM_PROBESEARCHTOOL, [&](int, long) { got.push_back("probe"); });
+    const std::string path = runDir + "/" + messages->Self().Name();
+
+    std::vector<std::unique_ptr<Peer>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_unique<Peer>(std::vector<std::string>{"--silent", path}));
+        ASSERT_EQ(silent.back()->ReadLine(Pump), "connected") << i;
+    }
+    // A byte every 300 ms: the request would be whole after 6 s.
+    Peer trickling({"--trickle", path, "1088", "300"});
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    auto start = std::chrono::steady_clock::now();
+    Peer editor({"--log", log, "--send", SearchToolWindowClass, SearchToolCaption, "1086"});
+    EXPECT_TRUE(editor.WaitReady(Pump));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(got, std::vector<std::string>{"here"});
+    EXPECT_EQ(LogLines(log), std::vector<std::string>{"sent 1086"});
+
+    // The trickling request runs out of time unanswered; meanwhile the loop goes on.
+    EXPECT_EQ(trickling.ReadLine(Pump), "closed");
+    EXPECT_EQ(got, std::vector<std::string>{"here"});
+    EXPECT_GT(ticks, 20);
+    // Every silent peer is given up in the end.
+    for (auto& p : silent) EXPECT_EQ(p->ReadLine(Pump), "closed");
+
+    // A request that trickles in within its time is answered.
+    Peer quick({"--trickle", path, "1088", "20"});
+    EXPECT_EQ(quick.ReadLine(Pump), "replied");
+    EXPECT_EQ(got, (std::vector<std::string>{"here", "probe"}));
 }
 
 } // namespace

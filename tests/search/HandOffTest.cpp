@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -101,8 +102,8 @@ protected:
         grep->Edit2->SetText("*.*");
         grep->Button1Click();
     }
-    // The listed path of a found file, as the list shows it (the search directory upper-cased).
-    std::string Listed(const std::string& name) const { return SearchEngine::UpperLatin(data.Path() + "/") + name; }
+    // The listed path of a found file, as the list shows it.
+    std::string Listed(const std::string& name) const { return data.Path() + "/" + name; }
 
     void DoubleClick(const std::string& listed)
     {
@@ -207,6 +208,33 @@ TEST_F(HandOff, ADoubleClickHandsTheFileToTheRunningEditor)
               (std::vector<FakeEditor::Received>{Here("<absent>"), Load(Listed("found.txt")), Here(""),
                                                  Load(Listed("found.txt")), Here(""), Load(Listed(Ansi("другой.txt")))}));
     EXPECT_TRUE(started.empty());
+}
+
+// Started in "abc" with its twin "ABC" beside it: the directory, the list and the handed path are those
+// of "abc" as the disk spells it, for the running editor and for one that is started.
+TEST_F(HandOff, TwinDirectoriesAreHandedOffAsThemselves)
+{
+    ASSERT_EQ(::mkdir(data.File("coll").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(data.File("coll/abc").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(data.File("coll/ABC").c_str(), 0755), 0);
+    data.Write("coll/abc/lower_only.txt", "a needle\r\n");
+    data.Write("coll/ABC/upper_only.txt", "a needle\r\n");
+    const std::string abc = data.Path() + "/coll/abc";
+    char saved[4096];
+    ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(::chdir(abc.c_str()), 0);
+    FakeEditor editor;
+    Start();
+    ASSERT_EQ(::chdir(saved), 0);
+    EXPECT_EQ(grep->Edit1->Text(), abc);
+    grep->Edit3->SetText("needle");
+    grep->Button1Click();
+    ASSERT_EQ(grep->ListBox1->count(), 1);
+    EXPECT_EQ(ui::ToAnsi(grep->ListBox1->item(0)->text()), abc + "/lower_only.txt");
+    editor.received.clear();
+    DoubleClick(abc + "/lower_only.txt");
+    EXPECT_EQ(editor.received,
+              (std::vector<FakeEditor::Received>{Here("<absent>"), Load(abc + "/lower_only.txt")}));
 }
 
 TEST_F(HandOff, WithNoEditorTheDoubleClickStartsOneWithTheWholePath)

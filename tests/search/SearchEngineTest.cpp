@@ -9,8 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,8 +112,11 @@ TEST(SearchFileHolds, TableAtEveryBlockSize)
     for (std::size_t block : {std::size_t(1), std::size_t(2), std::size_t(5), std::size_t(64), PhraseMatcher::kBlockSize}) {
         for (const auto& c : kHoldCases) {
             dir.Write("f.txt", c.bytes);
-            PhraseMatcher m(c.phrase, c.charset, c.caseSensitive, block);
-            EXPECT_EQ(m.FileHolds(dir.File("f.txt"), "F.TXT"), c.holds) << c.what << ", block " << block;
+            for (bool ownBytes : {true, false}) {
+                PhraseMatcher m(c.phrase, c.charset, c.caseSensitive, block, ownBytes);
+                EXPECT_EQ(m.FileHolds(dir.File("f.txt"), "F.TXT"), c.holds)
+                    << c.what << ", block " << block << ", own bytes " << ownBytes;
+            }
         }
     }
 }
@@ -187,8 +196,9 @@ TEST(SearchFileHolds, SameAsLineByLine)
         hits += expected;
         dir.Write("r.txt", file);
         const std::size_t blocks[] = {1, 2, 3, 5, 6, 64, 100, PhraseMatcher::kBlockSize};
-        PhraseMatcher m(phrase, charset, caseSensitive, blocks[rng() % std::size(blocks)]);
-        ASSERT_EQ(m.FileHolds(dir.File("r.txt"), "R.TXT"), expected) << "round " << round;
+        const bool ownBytes = rng() % 2;
+        PhraseMatcher m(phrase, charset, caseSensitive, blocks[rng() % std::size(blocks)], ownBytes);
+        ASSERT_EQ(m.FileHolds(dir.File("r.txt"), "R.TXT"), expected) << "round " << round << " own bytes " << ownBytes;
     }
     EXPECT_GT(hits, 300);  // the rounds exercise both answers
 }
@@ -207,13 +217,89 @@ TEST(SearchFileHolds, FailuresRaiseTheRunTimeErrors)
     EXPECT_THROW(m.FileHolds("/proc/self/mem", "MEM"), Platform::EReadError);
 }
 
+// Where the phrase is looked for as the file's own bytes: letter case counting, and every phrase byte made
+// by exactly one byte of the character set. KOI8-R only permutes letters; in 866 "г" has three sources
+// (the letter and two box-drawing bytes) and "-" several.
+TEST(SearchFileHolds, OwnBytesExactlyWhereOnePreimage)
+{
+    struct Case {
+        const char* what;
+        std::string phrase;
+        Charset charset;
+        bool caseSensitive;
+        bool ownBytes;
+    };
+    const Case cases[] = {
+        {"1251 needs nothing", kWinLower, Charset::Win1251, true, false},
+        {"koi8 letters", kWinLower, Charset::Koi8, true, true},
+        {"koi8 case aside", kWinLower, Charset::Koi8, false, false},
+        {"866 letters", kWinLower, Charset::Oem, true, true},
+        {"866 ghe", "ã", Charset::Oem, true, false},
+        {"866 hyphen", "a-b", Charset::Oem, true, false},
+        {"866 latin only", "begin", Charset::Oem, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PhraseMatcher(c.phrase, c.charset, c.caseSensitive).OwnBytes(), c.ownBytes) << c.what;
+    EXPECT_FALSE(PhraseMatcher(kWinLower, Charset::Koi8, true, PhraseMatcher::kBlockSize, false).OwnBytes());
+}
+
+// What stands in place of a listed file when it is opened decides: a FIFO or a device holds nothing and
+// never holds the search up; a file of the kernel's own file systems is read without blocking.
+TEST(SearchFileHolds, OnlyRegularFilesAreRead)
+{
+    testutil::TempDir dir;
+    dir.Write("a.txt", "begin");
+    PhraseMatcher m("begin", Charset::Win1251, true);
+    struct Swap {
+        const char* what;
+        std::function<void(const std::string&)> put;
+    };
+    const Swap swaps[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+        {"link to /dev/null", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); }},
+        {"directory", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }},
+    };
+    for (const auto& s : swaps) {
+        dir.Write("a.txt", "begin");
+        DosFiles::TSearchRec rec;
+        ASSERT_EQ(DosFiles::FindFirst(dir.Path() + "/a.txt", DosFiles::faArchive, rec), 0);
+        ASSERT_EQ(::unlink(dir.File("a.txt").c_str()), 0);
+        s.put(dir.File("a.txt"));
+        EXPECT_FALSE(m.FileHolds(rec, "A.TXT")) << s.what;
+        DosFiles::FindClose(rec);
+        if (::rmdir(dir.File("a.txt").c_str()) != 0) ::unlink(dir.File("a.txt").c_str());
+    }
+    // Regular to stat, with no size and no end known in advance.
+    EXPECT_TRUE(PhraseMatcher("Name:", Charset::Win1251, true).FileHolds("/proc/self/status", "STATUS"));
+    EXPECT_FALSE(PhraseMatcher("begin", Charset::Win1251, true).FileHolds("/proc/self/status", "STATUS"));
+}
+
+// A file that grows faster than it can be read is read up to the size it had when opened.
+TEST(SearchFileHolds, FileGrowingWhileRead)
+{
+    testutil::TempDir dir;
+    dir.Write("log.txt", std::string(1 << 20, 'x'));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        int fd = ::open(dir.File("log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const std::string chunk(1 << 16, 'y');
+        while (!stop && fd >= 0) (void)!::write(fd, chunk.data(), chunk.size());
+        if (fd >= 0) ::close(fd);
+    });
+    PhraseMatcher m("begin", Charset::Win1251, true, 64);
+    EXPECT_FALSE(m.FileHolds(dir.File("log.txt"), "LOG.TXT"));
+    stop = true;
+    writer.join();
+}
+
 // A scratch tree: directories and files named as given, the files holding their bytes.
 class SearchTree : public ::testing::Test {
 protected:
     void Dir(const std::string& name, mode_t mode = 0755) { ASSERT_EQ(::mkdir(tmp.File(name).c_str(), mode), 0) << name; }
     void File(const std::string& name, const std::string& bytes) { tmp.Write(name, bytes); }
     std::string Root() const { return tmp.Path(); }
-    std::string Shown(const std::string& rel) const { return UpperLatin(tmp.Path() + "/") + rel; }
+    std::string Shown(const std::string& rel) const { return tmp.Path() + "/" + rel; }
 
     struct Run {
         std::vector<std::string> dirs;
@@ -222,7 +308,7 @@ protected:
         int foundCount = 0;
     };
     Run Search(const std::string& dir, bool subDirs, const std::string& mask = "*.*",
-               const std::string& phrase = "begin", Charset cs = Charset::Win1251)
+               const std::string& phrase = "begin", Charset cs = Charset::Win1251, unsigned threads = DefaultThreads())
     {
         Run r;
         r.dirs = {dir};
@@ -233,7 +319,7 @@ protected:
         FileEvents ev;
         ev.searching = [&](const std::string& f) { r.searched.push_back(f); };
         ev.found = [&](const std::string& f) { r.found.push_back(f); };
-        r.foundCount = SearchFiles(r.dirs, r.dirCount, mask, m, ev);
+        r.foundCount = SearchFiles(r.dirs, r.dirCount, mask, m, ev, threads);
         return r;
     }
     void TearDown() override
@@ -262,8 +348,8 @@ TEST_F(SearchTree, BreadthFirstDirectoriesAndResults)
                                      Root() + "/a/a1/a11"};
     EXPECT_EQ(r.dirs, dirs);
     EXPECT_EQ(r.dirCount, 6);
-    std::vector<std::string> found = {Shown("z.txt"), Shown("A/v.txt"), Shown("B/y.txt"), Shown("A/A1/x.txt"),
-                                      Shown("A/A1/A11/deep.txt")};
+    std::vector<std::string> found = {Shown("z.txt"), Shown("a/v.txt"), Shown("b/y.txt"), Shown("a/a1/x.txt"),
+                                      Shown("a/a1/a11/deep.txt")};
     EXPECT_EQ(r.found, found);
     EXPECT_EQ(r.foundCount, 5);
     EXPECT_EQ(r.searched.size(), 6u);
@@ -312,9 +398,8 @@ TEST_F(SearchTree, MaskAndUpperCasedSearchDirectory)
     File("Docs/a.txt", "begin");
     File("Docs/b.doc", "begin");
     File("Docs/c.TXT", "begin");
-    // The window upper-cases the directory it shows; the names still reach the files.
-    std::string dir = UpperLatin(Root() + "/Docs");
-    Run r = Search(dir, true, "*.txt");
+    // A directory typed in another letter case than the disk's still reaches the files, and stays as typed.
+    Run r = Search(Root() + "/DOCS", true, "*.txt");
     std::vector<std::string> found = {Shown("DOCS/a.txt"), Shown("DOCS/c.TXT")};
     EXPECT_EQ(r.found, found);
 }
@@ -362,6 +447,131 @@ TEST_F(SearchTree, FileThatCannotBeOpened)
     } catch (const Platform::EFOpenError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file " + Shown("closed.txt"));
     }
+}
+
+// Twin directories that differ in letter case only: each is searched and shown as the disk names it.
+TEST_F(SearchTree, TwinDirectoriesKeepTheirOwnCase)
+{
+    Dir("coll");
+    Dir("coll/abc");
+    Dir("coll/ABC");
+    File("coll/abc/lower_only.txt", "begin");
+    File("coll/ABC/upper_only.txt", "begin");
+    EXPECT_EQ(Search(Root() + "/coll/abc", true).found, std::vector<std::string>{Shown("coll/abc/lower_only.txt")});
+    EXPECT_EQ(Search(Root() + "/coll/ABC", true).found, std::vector<std::string>{Shown("coll/ABC/upper_only.txt")});
+    Run both = Search(Root() + "/coll", true);
+    EXPECT_EQ(both.dirs, (std::vector<std::string>{Root() + "/coll", Root() + "/coll/ABC", Root() + "/coll/abc"}));
+    EXPECT_EQ(both.found,
+              (std::vector<std::string>{Shown("coll/ABC/upper_only.txt"), Shown("coll/abc/lower_only.txt")}));
+}
+
+// A listed file that turns into a FIFO or a link to a device before it is read is passed over.
+TEST_F(SearchTree, SpecialFileSwappedInAfterListing)
+{
+    File("a.txt", "begin");
+    File("b.txt", "begin");
+    File("c.txt", "begin");
+    File("d.txt", "begin");
+    std::vector<std::string> dirs = {Root()}, searched, found;
+    PhraseMatcher m("begin", Charset::Win1251, true);
+    FileEvents ev;
+    ev.searching = [&](const std::string& f) {
+        searched.push_back(f);
+        if (f != Shown("a.txt")) return;
+        ::unlink(tmp.File("b.txt").c_str());
+        ::mkfifo(tmp.File("b.txt").c_str(), 0644);
+        ::unlink(tmp.File("c.txt").c_str());
+        ::symlink("/dev/zero", tmp.File("c.txt").c_str());
+    };
+    ev.found = [&](const std::string& f) { found.push_back(f); };
+    EXPECT_EQ(SearchFiles(dirs, 1, "*.*", m, ev, 1), 2);
+    EXPECT_EQ(found, (std::vector<std::string>{Shown("a.txt"), Shown("d.txt")}));
+    EXPECT_EQ(searched, (std::vector<std::string>{Shown("a.txt"), Shown("b.txt"), Shown("c.txt"), Shown("d.txt")}));
+}
+
+// Reading ahead on several threads reports the same files in the same order as one by one, and the first
+// file that cannot be read ends the search there, however many files after it were read already.
+TEST_F(SearchTree, ReadAheadKeepsTheOrderAndTheFirstError)
+{
+    std::mt19937 rng(77);
+    for (int d = 0; d < 6; ++d) {
+        std::string dir = "d" + std::to_string(d);
+        Dir(dir);
+        for (int f = 0; f < 300; ++f) {
+            std::string body(rng() % 3000, 'x');
+            if (rng() % 5 == 0) body.insert(rng() % (body.size() + 1), "begin");
+            File(dir + "/f" + std::to_string(f) + ".txt", body);
+        }
+    }
+    const Run one = Search(Root(), true, "*.*", "begin", Charset::Win1251, 1);
+    ASSERT_GT(one.foundCount, 100);
+    for (unsigned threads : {2u, 8u, 16u}) {
+        Run r = Search(Root(), true, "*.*", "begin", Charset::Win1251, threads);
+        EXPECT_EQ(r.found, one.found) << threads;
+        EXPECT_EQ(r.searched, one.searched) << threads;
+    }
+
+    ASSERT_EQ(::symlink("/proc/self/mem", tmp.File("d2/f150.txt.mem").c_str()), 0);  // sorts after f150.txt
+    for (unsigned threads : {1u, 2u, 8u, 16u}) {
+        std::vector<std::string> dirs = {Root()}, searched, found;
+        int dirCount = 1;
+        CollectSearchDirs(dirs, dirCount, Root(), true);
+        PhraseMatcher m("begin", Charset::Win1251, true);
+        FileEvents ev;
+        ev.searching = [&](const std::string& f) { searched.push_back(f); };
+        ev.found = [&](const std::string& f) { found.push_back(f); };
+        EXPECT_THROW(SearchFiles(dirs, dirCount, "*.*", m, ev, threads), Platform::EReadError) << threads;
+        // What one by one finds up to the file before the unreadable one.
+        auto last = std::find(one.searched.begin(), one.searched.end(), Shown("d2/f150.txt"));
+        ASSERT_NE(last, one.searched.end());
+        std::vector<std::string> before;
+        for (const auto& f : one.found)
+            if (std::find(one.searched.begin(), last + 1, f) != last + 1) before.push_back(f);
+        std::vector<std::string> shown(one.searched.begin(), last + 1);
+        shown.push_back(Shown("d2/f150.txt.mem"));
+        EXPECT_EQ(searched, shown) << threads;
+        EXPECT_EQ(found, before) << threads;
+    }
+}
+
+// The same lists whether the phrase is searched as the file's own bytes or in the recoded text, for
+// phrases in each character set, with letter case counting and aside.
+TEST_F(SearchTree, OwnBytesListsEqualRecodedLists)
+{
+    // "Привет, мир -- г" in each character set, and the box-drawing look-alikes of 866.
+    File("win.txt", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0 -- \xE3\r\n");
+    File("koi.txt", "\xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2 -- \xC7\r\n");
+    File("oem.txt", "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0 -- \xA3\r\n");
+    File("box.txt", "\xC4\xC4\xC9\xD6 \xCD\r\n");
+    File("upper.txt", "\xCF\xD0\xC8\xC2\xC5\xD2 \xCC\xC8\xD0\r\n");
+    const std::string phrases[] = {
+        "\xEC\xE8\xF0",          // мир
+        "\xCF\xF0\xE8\xE2\xE5\xF2", // Привет
+        "\xEF\xF0\xE8\xE2\xE5\xF2", // привет
+        "--",
+        "\xE3",                  // г
+        "=",
+        ", \xEC",
+        "\x98",                  // no byte of 866 becomes it
+    };
+    int found = 0;
+    for (const auto& phrase : phrases) {
+        for (Charset cs : {Charset::Win1251, Charset::Koi8, Charset::Oem}) {
+            for (bool caseSensitive : {true, false}) {
+                std::vector<std::string> lists[2];
+                for (bool ownBytes : {false, true}) {
+                    std::vector<std::string> dirs = {Root()};
+                    PhraseMatcher m(phrase, cs, caseSensitive, PhraseMatcher::kBlockSize, ownBytes);
+                    FileEvents ev;
+                    ev.found = [&](const std::string& f) { lists[ownBytes].push_back(f); };
+                    SearchFiles(dirs, 1, "*.*", m, ev);
+                }
+                EXPECT_EQ(lists[1], lists[0]) << phrase << " charset " << int(cs) << " case " << caseSensitive;
+                found += int(lists[0].size());
+            }
+        }
+    }
+    EXPECT_GT(found, 30);
 }
 
 } // namespace

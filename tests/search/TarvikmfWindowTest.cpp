@@ -73,7 +73,7 @@ protected:
     }
     QString Shown(const std::string& rel) const
     {
-        return ui::FromAnsi(SearchEngine::UpperLatin(data.Path() + "/") + rel);
+        return ui::FromAnsi(data.Path() + "/" + rel);
     }
 
 };
@@ -181,7 +181,7 @@ TEST_F(TarvikWindow, WithoutSettingsTheDesignValues)
     EXPECT_FALSE(Tarvikmf::OemFlag);
     EXPECT_EQ(ui::ShortCut(g.Tab1), QKeySequence(Qt::Key_Tab));
     EXPECT_EQ(g.Edit4->Case(), CharCase::Normal);
-    EXPECT_EQ(g.Edit1->Text(), SearchEngine::UpperLatin(WinDirs::CurrentDir()));
+    EXPECT_EQ(g.Edit1->Text(), WinDirs::CurrentDir());
     EXPECT_EQ(g.FileListBox1->Mask(), "*.*");
 }
 
@@ -237,7 +237,8 @@ TEST_F(TarvikWindow, StoredSettingsReadAtFirstActivation)
              EXPECT_EQ(g.Edit2->text(), QStringLiteral("*.ASM"));
              EXPECT_EQ(g.FileListBox1->Mask(), "*.ASM");
              EXPECT_EQ(g.RadioGroup2->ItemIndex(), 1);
-             EXPECT_EQ(g.Edit1->Case(), CharCase::Upper);
+             EXPECT_EQ(g.Edit2->Case(), CharCase::Upper);
+             EXPECT_EQ(g.Edit1->Case(), CharCase::Normal);
          }},
         {"malformed file", "Codir\r\n=1\r\n[\r\nCaseSensitive=zero\r\n\x01\x02\r\n",
          [](TGrep& g) {
@@ -388,7 +389,7 @@ TEST_F(TarvikWindow, SearchThroughTheTreeInKoi8)
     g.CheckBox1->setChecked(false);
     g.Button1->click();
 
-    EXPECT_EQ(Results(), (QStringList{Shown("SUB/koi.txt"), Shown("SUB/DEEPER/koi2.txt")}));
+    EXPECT_EQ(Results(), (QStringList{Shown("sub/koi.txt"), Shown("sub/deeper/koi2.txt")}));
     EXPECT_EQ(g.Panel1->text(), QStringLiteral("В каталогах: 3.    Найдено файлов: 2"));
     EXPECT_EQ(Tarvikmf::DirCount, 3);
     ASSERT_EQ(g.ComboBox1->count(), 3);
@@ -396,12 +397,12 @@ TEST_F(TarvikWindow, SearchThroughTheTreeInKoi8)
     EXPECT_EQ(g.ComboBox1->itemText(2), ui::FromAnsi(data.Path() + "/sub/deeper"));
     EXPECT_EQ(g.Edit4->text(), QStringLiteral("МИР"));
     EXPECT_EQ(g.ListBox1->currentRow(), 0);
-    EXPECT_EQ(g.ListBox1->toolTip(), Shown("SUB/koi.txt"));
+    EXPECT_EQ(g.ListBox1->toolTip(), Shown("sub/koi.txt"));
     EXPECT_EQ(g.ListBox1->statusTip(),
               QStringLiteral("Двойной щелчок мыши на выбранном файле приведет к загрузке текста в редактор Velmora"));
 
     g.ListBox1->setCurrentRow(1);
-    EXPECT_EQ(g.ListBox1->toolTip(), Shown("SUB/DEEPER/koi2.txt"));
+    EXPECT_EQ(g.ListBox1->toolTip(), Shown("sub/deeper/koi2.txt"));
 
     // An entry of the directory list becomes the search directory.
     g.ComboBox1->setCurrentIndex(1);
@@ -411,7 +412,7 @@ TEST_F(TarvikWindow, SearchThroughTheTreeInKoi8)
     // Without subdirectories the search directory alone.
     g.CheckBox2->setChecked(false);
     g.Button1->click();
-    EXPECT_EQ(Results(), QStringList{Shown("SUB/koi.txt")});
+    EXPECT_EQ(Results(), QStringList{Shown("sub/koi.txt")});
     EXPECT_EQ(g.ComboBox1->count(), 1);
     EXPECT_EQ(g.Panel1->text(), QStringLiteral("В каталогах: 1.    Найдено файлов: 1"));
 }
@@ -513,7 +514,7 @@ TEST_F(TarvikWindow, DirectoryAndDriveLists)
     QRect r = g.DirectoryListBox1->visualItemRect(found[0]);
     QTest::mouseClick(g.DirectoryListBox1->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(g.DirectoryListBox1->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(g.Edit1->Text(), SearchEngine::UpperLatin(data.Path() + "/Sub"));
+    EXPECT_EQ(g.Edit1->Text(), data.Path() + "/Sub");
     EXPECT_EQ(g.DirectoryListBox1->Directory(), data.Path() + "/Sub");
     EXPECT_EQ(g.FileListBox1->Directory(), data.Path());  // until the next idle pass
     g.AppIdle();
@@ -532,7 +533,10 @@ TEST_F(TarvikWindow, LetterCaseModesAndOemConversion)
     TGrep& g = Start();
     g.RadioGroup2->Button(1)->click();
     EXPECT_EQ(g.Edit3->text(), "BEGIN");
-    EXPECT_EQ(g.Edit1->Case(), CharCase::Upper);
+    // The search directory is a path on disk: it keeps its letter case in every mode.
+    EXPECT_EQ(g.Edit1->Case(), CharCase::Normal);
+    g.Edit1->SetText("/tmp/Coll/abc");
+    EXPECT_EQ(g.Edit1->Text(), "/tmp/Coll/abc");
     g.Edit3->setFocus();
     g.Edit3->setText("");
     Type(g.Edit3, QStringLiteral("ёж z"));
@@ -540,6 +544,7 @@ TEST_F(TarvikWindow, LetterCaseModesAndOemConversion)
     g.RadioGroup2->Button(2)->click();
     EXPECT_EQ(g.Edit3->text(), QStringLiteral("ёж z"));
     EXPECT_EQ(g.Edit2->Case(), CharCase::Lower);
+    EXPECT_EQ(g.Edit1->Text(), "/tmp/Coll/abc");
     g.RadioGroup2->Button(0)->click();
     g.Edit3->setText(QStringLiteral("Ab"));
     EXPECT_EQ(g.Edit3->text(), QStringLiteral("Ab"));

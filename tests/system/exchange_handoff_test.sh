@@ -123,9 +123,6 @@ mkdir -p "$data"
 printf 'a needle in here\r\n' > "$data/found one.txt"
 printf 'just a pin\r\n' > "$data/second.txt"
 printf 'nothing\r\n' > "$data/other.txt"
-# The result list shows the search directory with its Latin letters upper-cased; a path handed to a
-# started editor is resolved to the names on disk first.
-listed=$(tr a-z A-Z <<<"$data")
 cd "$scratch"
 park_pointer
 
@@ -152,7 +149,7 @@ expect_n28 "$editor" disabled handoff_started_n28
 # A: both run. The next double click opens the file in the running editor, in exactly one new window.
 tool_search "$tool" "$data" pin
 tool_open_first "$tool"
-wait_until 20 title_is "$editor" "$(editor_title "$listed/second.txt")" || fail "the hand-off was not opened: $(title_of "$editor")"
+wait_until 20 title_is "$editor" "$(editor_title "$data/second.txt")" || fail "the hand-off was not opened: $(title_of "$editor")"
 [ "$(handoff_key)" = "" ] || fail "the key after the hand-off: $(handoff_key)"
 [ "$(count_of velmo16)" = 1 ] || fail "a second editor was started"
 park_pointer

@@ -11,7 +11,6 @@ data="$scratch/letters"
 mkdir -p "$data/old"
 printf 'Dear friend,\r\nthe meeting is on Monday at noon.\r\nRegards\r\n' > "$data/old/meeting.txt"
 printf 'Nothing to see here.\r\n' > "$data/shopping.txt"
-listed=$(tr a-z A-Z <<<"$data")   # the list shows directories with Latin letters upper-cased
 cd "$scratch"
 park_pointer
 
@@ -25,7 +24,7 @@ sleep 1
 tool_search "$tool" "$data" meeting
 xwd -id "$tool" -silent | convert xwd:- "$WORK/new_user_found.png"
 tool_open_first "$tool"
-wait_until 20 title_is "$editor" "$(editor_title "$listed/OLD/meeting.txt")" \
+wait_until 20 title_is "$editor" "$(editor_title "$data/old/meeting.txt")" \
   || fail "the found file did not open in the editor: $(title_of "$editor")"
 [ "$(count_of velmo16)" = 1 ] || fail "a second editor was started"
 [ "$(handoff_key)" = "" ] || fail "the key after the hand-off: $(handoff_key)"

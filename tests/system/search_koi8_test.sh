@@ -57,7 +57,8 @@ awk -v v="$status" 'BEGIN {exit !(v > 0.02)}' || fail "no totals in the status l
 
 xdotool key --clearmodifiers Escape
 ini="$VELMORA16_WINDIR/TARVIK16.INI"
-wait_until 10 test -s "$ini" || fail "TARVIK16.INI was not written on close"
+# The keys are written one by one; the last of them closes the section.
+wait_until 10 grep -q "^CaseEnter=" "$ini" || fail "TARVIK16.INI was not written on close"
 settings=$(iconv -f CP1251 -t UTF-8 "$ini" | tr -d '\r')
 echo "$settings"
 grep -qx '\[Поиск в текстовых файлах\]' <<<"$settings" || fail "no settings section"

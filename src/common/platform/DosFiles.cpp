@@ -103,8 +103,8 @@ bool Classify(int dirFd, const dirent* d, FindEntry& e)
 FindEntry* Current(const TSearchRec& rec)
 {
     FindState* s = rec.state.get();
-    if (!s || s->next == 0 || s->next > s->entries.size()) return nullptr;
-    FindEntry* e = &s->entries[s->next - 1];
+    if (!s || rec.index == 0 || rec.index > s->entries.size()) return nullptr;
+    FindEntry* e = &s->entries[rec.index - 1];
     if (!e->statted) {
         struct stat st;
         if (::fstatat(::dirfd(s->dir), e->native.c_str(), &st, 0) == 0) {
@@ -123,6 +123,7 @@ int Advance(TSearchRec& rec)
     FindState* s = rec.state.get();
     if (!s || s->next >= s->entries.size()) return 18;  // DOS "no more files"
     rec.Name = s->entries[s->next++].name;
+    rec.index = s->next;
     return 0;
 }
 
@@ -153,22 +154,23 @@ std::int64_t TSearchRec::Size() const
 
 bool TSearchRec::IsDirectory() const
 {
-    return state && state->next > 0 && state->entries[state->next - 1].directory;
+    return state && index > 0 && state->entries[index - 1].directory;
 }
 
 std::string TSearchRec::NativePath() const
 {
-    if (!state || state->next == 0) return {};
-    return state->nativeDir + state->entries[state->next - 1].native;
+    if (!state || index == 0) return {};
+    return state->nativeDir + state->entries[index - 1].native;
 }
 
 int TSearchRec::OpenRead() const
 {
-    if (!state || state->next == 0) {
+    if (!state || index == 0) {
         errno = ENOENT;
         return -1;
     }
-    return ::openat(::dirfd(state->dir), state->entries[state->next - 1].native.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::openat(::dirfd(state->dir), state->entries[index - 1].native.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 int FindFirst(std::string_view path, unsigned attr, TSearchRec& rec)

@@ -36,10 +36,14 @@ struct TSearchRec {
 
     // The native (UTF-8) path of the entry.
     std::string NativePath() const;
-    // Opens the entry for reading without resolving its name again; -1 (errno set) on failure.
+    // Opens the entry for reading without resolving its name again; -1 (errno set) on failure. The
+    // descriptor is non-blocking and never becomes a controlling terminal, so that an entry replaced by a
+    // FIFO or a device since the listing cannot hold the caller up; the caller checks what it opened.
+    // A copy of the record keeps naming its entry while the search goes on.
     int OpenRead() const;
 
     std::shared_ptr<FindState> state;
+    std::size_t index = 0;  // the entry in state, counted from 1
 };
 
 // Matches name against one DOS mask, letter case aside (Windows-1251 rules): "*" any run, "?" any one

@@ -75,6 +75,12 @@ std::optional<std::string> FromNative(std::string_view native)
     return CodePages::Utf8ToAnsi(native);
 }
 
+std::string DiskName(std::string_view name)
+{
+    auto ansi = FromNative(NativeName(name));
+    return ansi ? *ansi : std::string(name);
+}
+
 std::string FromNativeLossy(std::string_view native)
 {
     if (auto s = FromNative(native)) return *s;

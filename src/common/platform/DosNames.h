@@ -13,6 +13,9 @@ namespace DosFiles {
 std::string NativeName(std::string_view name);
 // The Windows-1251 form of a native name; nullopt when Windows-1251 cannot hold it.
 std::optional<std::string> FromNative(std::string_view native);
+// The name as the disk spells it (Windows-1251): each component that exists in another letter case only
+// takes the disk's; the rest stays as written.
+std::string DiskName(std::string_view name);
 // Windows-1251 bytes of a native name, characters without a counterpart as "?"; only for display.
 std::string FromNativeLossy(std::string_view native);
 

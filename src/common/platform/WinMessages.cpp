@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
@@ -21,12 +23,23 @@
 
 namespace WinMessages {
 
+// A connection whose request has not arrived whole yet.
+struct PendingRequest {
+    int fd = -1;
+    std::uint64_t deadline = 0;  // monotonic nanoseconds
+    std::size_t got = 0;
+    char bytes[20];
+};
+
 struct Registration::State {
-    int fd = -1;      // listening socket, non-blocking
-    int dirFd = -1;   // the directory the registration lives in
-    std::string dir;  // its path, as Window keeps it
+    int fd = -1;       // listening socket, non-blocking
+    int pollFd = -1;   // readable when a connection waits, a request has bytes, or a deadline passed
+    int timerFd = -1;  // the nearest deadline of the waiting requests
+    int dirFd = -1;    // the directory the registration lives in
+    std::string dir;   // its path, as Window keeps it
     std::string name;
     Handler handler;
+    std::vector<PendingRequest> pending;
 };
 
 namespace {
@@ -34,7 +47,8 @@ namespace {
 constexpr std::size_t kRequestSize = 20;
 constexpr char kRequestMagic[4] = {'V', '1', '6', 'M'};
 constexpr char kReplyMagic[4] = {'V', '1', '6', 'R'};
-constexpr int kReadTimeoutMs = 2000;   // a request follows its connect at once
+constexpr std::uint64_t kRequestTimeNs = 2000000000;  // a request follows its connect at once
+constexpr std::size_t kMaxPending = 16;  // requests waiting to arrive at once; the oldest goes first
 constexpr std::size_t kMaxIdentity = 100;
 
 class UniqueFd {
@@ -183,22 +197,6 @@ bool SendAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-bool ReadAll(int fd, char* data, std::size_t size, int timeoutMs)
-{
-    while (size > 0) {
-        pollfd p{fd, POLLIN, 0};
-        int rc = ::poll(&p, 1, timeoutMs);
-        if (rc < 0 && errno == EINTR) continue;
-        if (rc <= 0) return false;
-        ssize_t n = ::recv(fd, data, size, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 void PutLE(char* at, std::uint64_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i) at[i] = char((v >> (8 * i)) & 0xFF);
@@ -213,33 +211,141 @@ std::uint64_t GetLE(const char* at, int bytes)
 
 bool IsLive(const std::shared_ptr<Registration::State>& s) { return s && s->fd >= 0; }
 
-// One connection to one of our windows: the request, the handler, then the reply that ends the sender's
-// wait. A peer of another user, or bytes that are no request, are dropped unanswered.
-void HandleConnection(const std::shared_ptr<Registration::State>& state, int rawConn)
+std::uint64_t Monotonic()
 {
-    UniqueFd conn(rawConn);
-    if (!SameUser(conn.Get())) return;
-    char req[kRequestSize];
-    if (!ReadAll(conn.Get(), req, sizeof req, kReadTimeoutMs)) return;  // a lookup's probe sends nothing
-    if (std::memcmp(req, kRequestMagic, 4) != 0) return;
-    auto msg = static_cast<unsigned>(GetLE(req + 4, 4));
-    auto wParam = static_cast<int>(static_cast<std::int32_t>(GetLE(req + 8, 4)));
-    auto lParam = static_cast<long>(static_cast<std::int64_t>(GetLE(req + 12, 8)));
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::uint64_t(ts.tv_sec) * 1000000000u + std::uint64_t(ts.tv_nsec);
+}
+
+void ClosePending(Registration::State& s, std::size_t i)
+{
+    ::epoll_ctl(s.pollFd, EPOLL_CTL_DEL, s.pending[i].fd, nullptr);
+    ::close(s.pending[i].fd);
+    s.pending.erase(s.pending.begin() + std::ptrdiff_t(i));
+}
+
+// Takes every connection that waits. A peer of another user is dropped at once; when too many requests
+// are still arriving, the oldest of them is given up for the newcomer, so no number of silent peers can
+// keep a real request out.
+void AcceptWaiting(Registration::State& s, std::uint64_t now)
+{
+    for (;;) {
+        int conn = ::accept4(s.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (conn < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        if (!SameUser(conn)) {
+            ::close(conn);
+            continue;
+        }
+        if (s.pending.size() >= kMaxPending) ClosePending(s, 0);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = conn;
+        if (::epoll_ctl(s.pollFd, EPOLL_CTL_ADD, conn, &ev) != 0) {
+            ::close(conn);
+            continue;
+        }
+        PendingRequest p;
+        p.fd = conn;
+        p.deadline = now + kRequestTimeNs;
+        s.pending.push_back(p);
+    }
+}
+
+struct Request {
+    int fd;
+    char bytes[20];
+};
+
+// Reads what has arrived of each waiting request, without blocking. A request that is whole moves to
+// done; one whose peer hung up, sent no request or ran out of time is closed unanswered (a lookup's probe
+// sends nothing at all).
+void ReadWaiting(Registration::State& s, std::uint64_t now, std::vector<Request>& done)
+{
+    for (std::size_t i = 0; i < s.pending.size();) {
+        PendingRequest& p = s.pending[i];
+        bool drop = false;
+        for (;;) {
+            ssize_t n = ::recv(p.fd, p.bytes + p.got, sizeof p.bytes - p.got, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                drop = errno != EAGAIN && errno != EWOULDBLOCK;
+                break;
+            }
+            if (n == 0) {
+                drop = true;
+                break;
+            }
+            p.got += std::size_t(n);
+            if (p.got >= 4 && std::memcmp(p.bytes, kRequestMagic, 4) != 0) drop = true;
+            if (drop || p.got == sizeof p.bytes) break;
+        }
+        if (!drop && p.got == sizeof p.bytes) {
+            Request r;
+            r.fd = p.fd;
+            std::memcpy(r.bytes, p.bytes, sizeof r.bytes);
+            ::epoll_ctl(s.pollFd, EPOLL_CTL_DEL, p.fd, nullptr);
+            s.pending.erase(s.pending.begin() + std::ptrdiff_t(i));
+            done.push_back(r);
+            continue;
+        }
+        if (drop || now >= p.deadline) {
+            ClosePending(s, i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+// The timer fires at the nearest deadline, so that a silent peer is closed even when nothing else stirs.
+void ArmTimer(Registration::State& s)
+{
+    std::uint64_t nearest = 0;
+    for (const auto& p : s.pending)
+        if (nearest == 0 || p.deadline < nearest) nearest = p.deadline;
+    itimerspec when{};
+    if (nearest != 0) {
+        when.it_value.tv_sec = time_t(nearest / 1000000000u);
+        when.it_value.tv_nsec = long(nearest % 1000000000u);
+    }
+    ::timerfd_settime(s.timerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+void Answer(const std::shared_ptr<Registration::State>& state, const Request& r)
+{
+    UniqueFd conn(r.fd);
+    auto msg = static_cast<unsigned>(GetLE(r.bytes + 4, 4));
+    auto wParam = static_cast<int>(static_cast<std::int32_t>(GetLE(r.bytes + 8, 4)));
+    auto lParam = static_cast<long>(static_cast<std::int64_t>(GetLE(r.bytes + 12, 8)));
     if (IsLive(state)) {
         Handler handler = state->handler;  // the window may unregister while its handler runs
         if (handler) handler(msg, wParam, lParam);
     }
+    // The sender waits for this; a full socket buffer cannot happen for four bytes on a fresh connection.
     SendAll(conn.Get(), kReplyMagic, sizeof kReplyMagic);
 }
 
-// Accepts one waiting connection; false when none waits.
-bool ServeOne(const std::shared_ptr<Registration::State>& state)
+// Handles every request that has arrived whole, never waiting for one that has not. A handler may send
+// and so serve this window again from inside: the requests are taken out of the state before any runs.
+void ServeWaiting(const std::shared_ptr<Registration::State>& state)
 {
-    if (!IsLive(state)) return false;
-    int conn = ::accept4(state->fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (conn < 0) return errno == EINTR;
-    HandleConnection(state, conn);
-    return true;
+    for (;;) {
+        if (!IsLive(state)) return;
+        Registration::State& s = *state;
+        std::uint64_t expirations;
+        while (::read(s.timerFd, &expirations, sizeof expirations) > 0) {
+        }
+        const std::uint64_t now = Monotonic();
+        AcceptWaiting(s, now);
+        std::vector<Request> done;
+        ReadWaiting(s, now, done);
+        ArmTimer(s);
+        if (done.empty()) return;
+        for (const auto& r : done) Answer(state, r);
+    }
 }
 
 std::uint64_t Now()
@@ -350,7 +456,7 @@ void SendMessage(const Window& window, unsigned msg, int wParam, long lParam)
         for (const auto& s : Live()) {
             if (!IsLive(s)) continue;
             own.push_back(s);
-            fds.push_back({s->fd, POLLIN, 0});
+            fds.push_back({s->pollFd, POLLIN, 0});
         }
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) continue;
@@ -365,7 +471,7 @@ void SendMessage(const Window& window, unsigned msg, int wParam, long lParam)
             continue;
         }
         for (std::size_t i = 1; i < fds.size(); ++i)
-            if (fds[i].revents & POLLIN) ServeOne(own[i - 1]);
+            if (fds[i].revents & POLLIN) ServeWaiting(own[i - 1]);
     }
 }
 
@@ -394,8 +500,21 @@ Registration::Registration(std::string_view className, std::string_view caption,
         ::unlinkat(dirFd.Get(), tmp.c_str(), 0);
         return;
     }
+    UniqueFd pollFd(::epoll_create1(EPOLL_CLOEXEC));
+    UniqueFd timerFd(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    epoll_event listenEv{}, timerEv{};
+    listenEv.events = timerEv.events = EPOLLIN;
+    listenEv.data.fd = sock.Get();
+    timerEv.data.fd = timerFd.Get();
+    if (!pollFd || !timerFd || ::epoll_ctl(pollFd.Get(), EPOLL_CTL_ADD, sock.Get(), &listenEv) != 0 ||
+        ::epoll_ctl(pollFd.Get(), EPOLL_CTL_ADD, timerFd.Get(), &timerEv) != 0) {
+        ::unlinkat(dirFd.Get(), name.c_str(), 0);
+        return;
+    }
     state_->name = std::move(name);
     state_->fd = sock.Release();
+    state_->pollFd = pollFd.Release();
+    state_->timerFd = timerFd.Release();
     state_->dirFd = dirFd.Release();
     Live().push_back(state_);
 }
@@ -404,22 +523,25 @@ Registration::~Registration() { Unregister(); }
 
 bool Registration::Registered() const { return IsLive(state_); }
 
-int Registration::Fd() const { return state_->fd; }
+int Registration::Fd() const { return state_->pollFd; }
 
 void Registration::Serve()
 {
     auto keep = state_;
-    while (ServeOne(keep)) {
-    }
+    ServeWaiting(keep);
 }
 
 void Registration::Unregister()
 {
     if (!IsLive(state_)) return;
     ::unlinkat(state_->dirFd, state_->name.c_str(), 0);
+    for (const auto& p : state_->pending) ::close(p.fd);
+    state_->pending.clear();
     ::close(state_->dirFd);
     ::close(state_->fd);
-    state_->fd = state_->dirFd = -1;
+    ::close(state_->pollFd);
+    ::close(state_->timerFd);
+    state_->fd = state_->dirFd = state_->pollFd = state_->timerFd = -1;
     auto& live = Live();
     live.erase(std::remove(live.begin(), live.end(), state_), live.end());
 }

@@ -49,9 +49,11 @@ public:
     Registration& operator=(const Registration&) = delete;
 
     bool Registered() const;
-    // The listening socket: readable when a message waits. -1 when not registered.
+    // Readable when there is something to serve: a new connection, more of a request, or a request
+    // whose time is up. -1 when not registered.
     int Fd() const;
-    // Handles every message waiting now, without blocking.
+    // Handles every request that has arrived whole, without ever waiting for one: a request has 2 s in
+    // all to arrive, and at most 16 connections wait for theirs at once.
     void Serve();
     // Removes the registration; no message reaches the handler after this.
     void Unregister();

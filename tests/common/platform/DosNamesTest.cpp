@@ -20,6 +20,22 @@ TEST(DosNames, ResolvesLetterCaseAsideComponentByComponent)
     EXPECT_FALSE(DosFiles::FileExists(dir.Path() + "/sub"));
 }
 
+// Twins that differ in letter case only: an exact name is never taken for its twin.
+TEST(DosNames, DiskNameKeepsTheDisksLetterCase)
+{
+    testutil::TempDir dir;
+    std::filesystem::create_directories(dir.File("coll/abc"));
+    std::filesystem::create_directories(dir.File("coll/ABC"));
+    testutil::WriteFile(dir.File("coll/abc/lower_only.txt"), "x");
+    testutil::WriteFile(dir.File("coll/ABC/upper_only.txt"), "x");
+    const std::string root = dir.Path();
+    EXPECT_EQ(DosFiles::DiskName(root + "/coll/abc/lower_only.txt"), root + "/coll/abc/lower_only.txt");
+    EXPECT_EQ(DosFiles::DiskName(root + "/coll/ABC/upper_only.txt"), root + "/coll/ABC/upper_only.txt");
+    EXPECT_EQ(DosFiles::DiskName(root + "/COLL/abc/LOWER_ONLY.TXT"), root + "/coll/abc/lower_only.txt");
+    EXPECT_EQ(DosFiles::DiskName(root + "/Coll/abc/New.txt"), root + "/coll/abc/New.txt");
+    EXPECT_EQ(DosFiles::NativeName(root + "/coll/abc"), dir.File("coll/abc"));
+}
+
 TEST(DosNames, CyrillicNamesCrossTheBoundaryAsUtf8)
 {
     testutil::TempDir dir;
