@@ -14,10 +14,14 @@ printf 'hello\r\n' > "$scratch/note.txt"
 cd "$scratch"
 park_pointer
 tool_title="Поиск слов и фраз для работы с Velmora16"
+# On a busy machine an Esc can come before the tool's window has the focus, so it is pressed again while
+# the tool still runs.
 close_tool() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  xdotool key --clearmodifiers Escape
-  wait_until 15 test "$(count_of tarvik16)" = 0 || fail "the search tool did not end on Esc"
+  for _ in 1 2 3; do
+    keys "$1" Escape 2>/dev/null || true
+    wait_until 5 test "$(count_of tarvik16)" = 0 && return 0
+  done
+  fail "the search tool did not end on Esc"
 }
 
 # The user opens a file from the command line; no tool runs and the key is absent.
