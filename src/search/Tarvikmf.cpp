@@ -8,6 +8,7 @@
 #include "common/platform/WinExec.h"
 #include "common/platform/WinMessages.h"
 #include "common/ui/Application.h"
+#include "common/ui/Commands.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/MenuShortcuts.h"
@@ -85,12 +86,6 @@ void MakeDark(QWidget* w)
     }
 }
 
-template <class F>
-auto Command(F f)
-{
-    return [f] { ui::RunCommand(f); };
-}
-
 // The editor's frame window is looked up anew for every send, by its class alone; with no editor the
 // send reaches nobody.
 void SendToEditor(unsigned msg, int wParam = MessageWParam, long lParam = MessageLParam)
@@ -138,12 +133,23 @@ TGrep::~TGrep()
 
 void TGrep::CreateComponents()
 {
-    using namespace SearchControls;
     auto* client = new QWidget(this);
     client->setFixedSize(545, 420);
     client->setFont(SystemFont());
     setCentralWidget(client);
+    CreateChoices(client);
+    CreateEntries(client);
+    CreateBrowsers(client);
+    CreatePanels(client);
+    SetTabOrder();
+    SetHints();
+    BindControls();
+}
 
+// The result list and the choices beside and below it.
+void TGrep::CreateChoices(QWidget* client)
+{
+    using namespace SearchControls;
     ListBox1 = new TListBox(client);
     ListBox1->setGeometry(8, 8, 297, 97);
     MakeDark(ListBox1);
@@ -167,7 +173,12 @@ void TGrep::CreateComponents()
     CheckBox3 = new QCheckBox(QStringLiteral("Разрешить ввод символа табуляции"), client);
     CheckBox3->setGeometry(272, 112, 265, 17);
     CheckBox3->setChecked(true);
+}
 
+// The directory, the mask and the phrase, each with its caption, and the buttons among them.
+void TGrep::CreateEntries(QWidget* client)
+{
+    using namespace SearchControls;
     Label1 = new QLabel(QStringLiteral("Каталог для поиска"), client);
     Label1->setGeometry(8, 136, 132, 16);
     Edit1 = new TEdit(client);
@@ -201,7 +212,12 @@ void TGrep::CreateComponents()
     CheckBox2 = new QCheckBox(QStringLiteral("... и в подкаталогах"), client);
     CheckBox2->setGeometry(184, 232, 153, 17);
     CheckBox2->setChecked(true);
+}
 
+// The directory, file and root lists, the exit button, and the two comparison fields between them.
+void TGrep::CreateBrowsers(QWidget* client)
+{
+    using namespace SearchControls;
     DirectoryListBox1 = new TDirectoryListBox(client);
     DirectoryListBox1->setGeometry(8, 264, 177, 97);
     MakeDark(DirectoryListBox1);
@@ -233,7 +249,12 @@ void TGrep::CreateComponents()
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setFocusPolicy(Qt::ClickFocus);
     MakeDark(ComboBox1);
+}
 
+// The hint and the progress panels at the bottom.
+void TGrep::CreatePanels(QWidget* client)
+{
+    using namespace SearchControls;
     Panel2 = new TPanel(client);
     Panel2->setGeometry(0, 370, 545, 27);
     {
@@ -248,7 +269,10 @@ void TGrep::CreateComponents()
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
                        static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2)})
         w->setFocusPolicy(Qt::NoFocus);
+}
 
+void TGrep::SetTabOrder()
+{
     // Tab order; a radio group is entered at its buttons.
     std::vector<QWidget*> order = {Button1, Edit1, Edit2, Edit3, Button2};
     for (int i = 0; i < RadioGroup1->Count(); ++i) order.push_back(RadioGroup1->Button(i));
@@ -256,7 +280,10 @@ void TGrep::CreateComponents()
     for (int i = 0; i < RadioGroup2->Count(); ++i) order.push_back(RadioGroup2->Button(i));
     order.insert(order.end(), {CheckBox3, DirectoryListBox1, DriveComboBox1, Edit4, Edit5, FileListBox1, Button3});
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
 
+void TGrep::SetHints()
+{
     ui::SetHint(Button1, QStringLiteral("|Начать поиск слова или фразы в файлах."));
     ui::SetHint(Button2, QStringLiteral("|Выход из программы."));
     ui::SetHint(Button3, QStringLiteral("|Задать маску \"*.*\" и показать список всех файлов в заданном каталоге."));
@@ -274,64 +301,95 @@ void TGrep::CreateComponents()
     ui::SetHint(FileListBox1, QStringLiteral("|Двойной щелчок мыши на выбранном файле приведет к изменению маски файла."));
     ui::SetHint(ComboBox1,
                 QStringLiteral("|Список каталогов, в которых производился поиск. Можно выбрать каталог для поиска."));
+}
 
-    connect(Button1, &QPushButton::clicked, this, Command([this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, Command([this] { Button2Click(); }));
-    connect(Button3, &QPushButton::clicked, this, Command([this] { Button3Click(); }));
-    connect(CheckBox1, &QCheckBox::toggled, this, Command([this] { CheckBox1Click(); }));
-    connect(CheckBox3, &QCheckBox::toggled, this, Command([this] { CheckBox3Click(); }));
-    connect(RadioGroup1, &TRadioGroup::Click, this, Command([this] { RadioGroup1Click(); }));
-    connect(RadioGroup2, &TRadioGroup::Click, this, Command([this] { RadioGroup2Click(); }));
-    connect(DirectoryListBox1, &TListBox::DblClick, this, Command([this] { DirectoryListBox1DblClick(); }));
-    connect(DriveComboBox1, &TDriveComboBox::Change, this, Command([this] { DriveComboBox1Change(); }));
-    connect(FileListBox1, &TListBox::DblClick, this, Command([this] { FileListBox1DblClick(); }));
-    connect(ComboBox1, &QComboBox::textActivated, this, Command([this] { ComboBox1Change(); }));
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, Command([this] { ComboBox1Change(); }));
+void TGrep::BindControls()
+{
+    using namespace SearchControls;
+    ui::BindCommand(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ui::BindCommand(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    ui::BindCommand(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    ui::BindCommand(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    ui::BindCommand(CheckBox3, &QCheckBox::toggled, this, [this] { CheckBox3Click(); });
+    ui::BindCommand(RadioGroup1, &TRadioGroup::Click, this, [this] { RadioGroup1Click(); });
+    ui::BindCommand(RadioGroup2, &TRadioGroup::Click, this, [this] { RadioGroup2Click(); });
+    ui::BindCommand(DirectoryListBox1, &TListBox::DblClick, this, [this] { DirectoryListBox1DblClick(); });
+    ui::BindCommand(DriveComboBox1, &TDriveComboBox::Change, this, [this] { DriveComboBox1Change(); });
+    ui::BindCommand(FileListBox1, &TListBox::DblClick, this, [this] { FileListBox1DblClick(); });
+    ui::BindCommand(ComboBox1, &QComboBox::textActivated, this, [this] { ComboBox1Change(); });
+    ui::BindCommand(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) ui::RunCommand([this] { ListBox1Click(); });
     });
-    connect(ListBox1, &TListBox::DblClick, this, Command([this] { ListBox1DblClick(); }));
+    ui::BindCommand(ListBox1, &TListBox::DblClick, this, [this] { ListBox1DblClick(); });
 }
+
+namespace {
+
+// The menu: a row per menu and per item, with its designed name, caption, key, hint and handler.
+struct MenuItemRow {
+    QAction* TGrep::*item;
+    const char* name;
+    const char* caption;
+    QKeyCombination key;
+    const char* hint;  // null: none
+    void (TGrep::*handler)();
+    unsigned flags = 0;
+};
+constexpr unsigned Hidden = 1, Checkable = 2, Checked = 4 | Checkable;
+
+struct MenuRow {
+    QMenu* TGrep::*menu;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    std::initializer_list<MenuItemRow> items;
+};
+
+#define NAMED(member) &TGrep::member, #member
+
+const MenuRow kMenus[] = {
+    {NAMED(dwc1), "&Работа с программой", "|Начать поиск или выход из программы.",
+     {
+         {NAMED(N1), "&Начать поиск", Qt::Key_Return, "|Начать поиск слова или фразы в файлах.", &TGrep::Button1Click},
+         {NAMED(N2), "&Выход", Qt::Key_Escape, "|Выход из программы.", &TGrep::Button2Click},
+         {NAMED(Tab1), "Tab", Qt::Key_Tab, nullptr, &TGrep::Tab1Click, Hidden},
+     }},
+    {NAMED(qwdqwd1), "&Язык интерфейса", "|Выбор языка интерфейса.",
+     {
+         {NAMED(N3), "&English", Qt::ControlModifier | Qt::Key_E, "|English", &TGrep::N3Click, Checkable},
+         {NAMED(N4), "&Русский", Qt::ControlModifier | Qt::Key_R, "|Русский", &TGrep::N4Click, Checked},
+     }},
+    {NAMED(N5), "&Помощь", "|Справка о программе.",
+     {
+         {NAMED(N7), "&Информация", Qt::Key_F1, "|Информация о программе.", &TGrep::N7Click},
+     }},
+};
+
+#undef NAMED
+
+} // namespace
 
 void TGrep::CreateMenu()
 {
     QMenuBar* bar = menuBar();
-    dwc1 = bar->addMenu(QStringLiteral("&Работа с программой"));
-    N1 = dwc1->addAction(QStringLiteral("&Начать поиск"));
-    N2 = dwc1->addAction(QStringLiteral("&Выход"));
-    Tab1 = dwc1->addAction(QStringLiteral("Tab"));
-    Tab1->setVisible(false);
-    qwdqwd1 = bar->addMenu(QStringLiteral("&Язык интерфейса"));
-    N3 = qwdqwd1->addAction(QStringLiteral("&English"));
-    N3->setCheckable(true);
-    N4 = qwdqwd1->addAction(QStringLiteral("&Русский"));
-    N4->setCheckable(true);
-    N4->setChecked(true);
-    N5 = bar->addMenu(QStringLiteral("&Помощь"));
-    N7 = N5->addAction(QStringLiteral("&Информация"));
-
-    ui::SetShortCut(N1, QKeySequence(Qt::Key_Return));
-    ui::SetShortCut(N2, QKeySequence(Qt::Key_Escape));
-    ui::SetShortCut(Tab1, QKeySequence(Qt::Key_Tab));
-    ui::SetShortCut(N3, QKeySequence(Qt::CTRL | Qt::Key_E));
-    ui::SetShortCut(N4, QKeySequence(Qt::CTRL | Qt::Key_R));
-    ui::SetShortCut(N7, QKeySequence(Qt::Key_F1));
-
-    ui::SetHint(N1, QStringLiteral("|Начать поиск слова или фразы в файлах."));
-    ui::SetHint(N2, QStringLiteral("|Выход из программы."));
-    ui::SetHint(dwc1->menuAction(), QStringLiteral("|Начать поиск или выход из программы."));
-    ui::SetHint(qwdqwd1->menuAction(), QStringLiteral("|Выбор языка интерфейса."));
-    ui::SetHint(N3, QStringLiteral("|English"));
-    ui::SetHint(N4, QStringLiteral("|Русский"));
-    ui::SetHint(N5->menuAction(), QStringLiteral("|Справка о программе."));
-    ui::SetHint(N7, QStringLiteral("|Информация о программе."));
-
-    connect(N1, &QAction::triggered, this, Command([this] { Button1Click(); }));
-    connect(N2, &QAction::triggered, this, Command([this] { Button2Click(); }));
-    connect(Tab1, &QAction::triggered, this, Command([this] { Tab1Click(); }));
-    connect(N3, &QAction::triggered, this, Command([this] { N3Click(); }));
-    connect(N4, &QAction::triggered, this, Command([this] { N4Click(); }));
-    connect(N7, &QAction::triggered, this, Command([this] { N7Click(); }));
+    for (const MenuRow& m : kMenus) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(m.caption));
+        menu->setObjectName(QString::fromLatin1(m.name));
+        this->*m.menu = menu;
+        ui::SetHint(menu->menuAction(), QString::fromUtf8(m.hint));
+        for (const MenuItemRow& r : m.items) {
+            QAction* item = menu->addAction(QString::fromUtf8(r.caption));
+            item->setObjectName(QString::fromLatin1(r.name));
+            this->*r.item = item;
+            if (r.flags & Hidden) item->setVisible(false);
+            if (r.flags & Checkable) item->setCheckable(true);
+            if ((r.flags & Checked) == Checked) item->setChecked(true);
+            ui::SetShortCut(item, QKeySequence(r.key));
+            if (r.hint) ui::SetHint(item, QString::fromUtf8(r.hint));
+            ui::BindItem(item, this, [this, h = r.handler] { (this->*h)(); });
+        }
+    }
 }
 
 void TGrep::FormCreate()
@@ -340,7 +398,7 @@ void TGrep::FormCreate()
         connect(app, &ui::Application::HintChanged, this, [this](const QString& h) {
             ui::RunCommand([&] { AppHint(h); });
         });
-        connect(app, &ui::Application::Idle, this, Command([this] { AppIdle(); }));
+        ui::BindCommand(app, &ui::Application::Idle, this, [this] { AppIdle(); });
     }
     ListBox1->SetHorizontalExtent(1000);
 }

@@ -55,39 +55,39 @@ public:
     explicit TGrep(QWidget* parent = nullptr);
     ~TGrep() override;
 
-    SearchControls::TListBox* ListBox1;
-    SearchControls::TRadioGroup* RadioGroup1;
-    SearchControls::TRadioGroup* RadioGroup2;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox3;
-    QLabel* Label1;
-    SearchControls::TEdit* Edit1;
-    QLabel* Label2;
-    SearchControls::TEdit* Edit2;
-    QPushButton* Button3;
-    QLabel* Label3;
-    SearchControls::TEdit* Edit3;
-    QPushButton* Button1;
-    QCheckBox* CheckBox2;
-    SearchControls::TDirectoryListBox* DirectoryListBox1;
-    SearchControls::TFileListBox* FileListBox1;
-    QPushButton* Button2;
-    SearchControls::TEdit* Edit5;
-    SearchControls::TDriveComboBox* DriveComboBox1;
-    SearchControls::TEdit* Edit4;
-    QComboBox* ComboBox1;
-    SearchControls::TPanel* Panel2;
-    SearchControls::TPanel* Panel1;
+    SearchControls::TListBox* ListBox1;                    // the files found
+    SearchControls::TRadioGroup* RadioGroup1;              // "Искать текст в кодировке..."
+    SearchControls::TRadioGroup* RadioGroup2;              // "Регистр ввода текста"
+    QCheckBox* CheckBox1;                                  // "Учитывать регистр символа"
+    QCheckBox* CheckBox3;                                  // "Разрешить ввод символа табуляции"
+    QLabel* Label1;                                        // "Каталог для поиска"
+    SearchControls::TEdit* Edit1;                          // the search directory (read-only)
+    QLabel* Label2;                                        // "Маска файла для поиска"
+    SearchControls::TEdit* Edit2;                          // the file mask
+    QPushButton* Button3;                                  // "Показать все файлы"
+    QLabel* Label3;                                        // "Искать в файлах фразу..."
+    SearchControls::TEdit* Edit3;                          // the phrase as typed
+    QPushButton* Button1;                                  // "Начать поиск"
+    QCheckBox* CheckBox2;                                  // "... и в подкаталогах"
+    SearchControls::TDirectoryListBox* DirectoryListBox1;  // browsing: directories
+    SearchControls::TFileListBox* FileListBox1;            // browsing: files of the mask
+    QPushButton* Button2;                                  // "Выход"
+    SearchControls::TEdit* Edit5;                          // 1 pixel wide: the line compared
+    SearchControls::TDriveComboBox* DriveComboBox1;        // the file-system roots
+    SearchControls::TEdit* Edit4;                          // 1 pixel wide: the phrase compared
+    QComboBox* ComboBox1;                                  // the directories of the last search
+    SearchControls::TPanel* Panel2;                        // the hint
+    SearchControls::TPanel* Panel1;                        // the search's progress and totals
 
-    QMenu* dwc1;
-    QAction* N1;
-    QAction* N2;
-    QAction* Tab1;
-    QMenu* qwdqwd1;
-    QAction* N3;
-    QAction* N4;
-    QMenu* N5;
-    QAction* N7;
+    QMenu* dwc1;     // "&Работа с программой"
+    QAction* N1;     // "&Начать поиск" (Enter)
+    QAction* N2;     // "&Выход" (Esc)
+    QAction* Tab1;   // "Tab", hidden (Tab)
+    QMenu* qwdqwd1;  // "&Язык интерфейса"
+    QAction* N3;     // "&English" (Ctrl+E)
+    QAction* N4;     // "&Русский" (Ctrl+R)
+    QMenu* N5;       // "&Помощь"
+    QAction* N7;     // "&Информация" (F1)
 
     void FormCreate();
     void FormActivate();
@@ -126,7 +126,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The window's controls, a group at a time, then their tab order, hints and commands.
     void CreateComponents();
+    void CreateChoices(QWidget* client);
+    void CreateEntries(QWidget* client);
+    void CreateBrowsers(QWidget* client);
+    void CreatePanels(QWidget* client);
+    void SetTabOrder();
+    void SetHints();
+    void BindControls();
+    // The menu from its table.
     void CreateMenu();
     // Registers the window under its class and caption, so that the editor finds and reaches it.
     void RegisterWindowMessages();
