@@ -238,8 +238,7 @@ TEST_F(FontsTest, BackupSwitchWithNoDocumentWritesOneAndZero)
 
 TEST_F(FontsTest, BackupSwitchTakesEffectOnTheNextSave)
 {
-    dir.Write("a.txt", "old");
-    TMDIChild* child = Frame().OpenDocumentWindow(File("a.txt"));
+    TMDIChild* child = Open("a.txt", "old");
     child->Memo1->SetSelText("new ");
     Run("BAK1");
     Frame().FileSaveItemClick();
