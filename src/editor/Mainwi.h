@@ -150,7 +150,14 @@ public:
     // Files.
     void FileNewItemClick();              // &1 Новый, button Новый
     void FileOpenItemClick();             // &2 Открыть, button Открыть
-    TMDIChild* OpenDocumentWindow(const std::string& fileName);
+    // The three ways a file comes into a document window; they differ in a few steps only.
+    enum class Opening {
+        File,        // a named file: the name and extension preset, settings applied before the load
+        CommandLine, // the same at the first activation, the window not made active, the listing
+                     // extension read with the settings
+        Listing,     // the assembler's listing: nothing preset, settings applied to the active window after
+    };
+    TMDIChild* OpenDocumentWindow(const std::string& fileName, Opening how = Opening::File);
     TMDIChild* NewDocumentWindow();
     void FileSaveItemClick();             // &5 Сохранить, button Сохранить
     void FileSaveAsItemClick();           // &6 Записать как...
@@ -224,7 +231,6 @@ public:
     void DOS1Click();                     // &4 Выполнить файл
     void lst1Click();                     // &6 Загружать файл .lst
     void N161Click();                     // &5 Рабочие установки
-    void OpenListingWindow(const std::string& name);
 
     // The calculator.
     void N26Click();                      // &7 Калькулятор

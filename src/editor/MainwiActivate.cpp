@@ -2,14 +2,11 @@
 // key; every one re-reads the ".BAK" switch and the build settings.
 #include "common/Messages.h"
 #include "common/platform/IniFile.h"
-#include "common/ui/Text.h"
 #include "editor/ChildWin.h"
 #include "editor/Mainwi.h"
 #include "editor/MainwiState.h"
-#include "editor/memo/VelmoMemo.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QToolButton>
 
 void TMainFormVelmora16::AboutBoxCr()
@@ -28,17 +25,7 @@ void TMainFormVelmora16::AboutBoxCr()
                 ReadBuildSettings(ini);
             }
             ChildWin::AsmExtCopy = Mainwi::AsmExt;
-            OpenDialog.fileName = ui::FromAnsi(name);
-            ChildWin::CurExt = ChildWin::UpperExt(name);
-            ChildWin::ExtPreset = "True";
-            auto* child = new TMDIChild(MdiArea());
-            child->SetFixedPitch(true);
-            ApplyDocumentSettings(child, true);
-            child->Memo1->Lines.LoadFromFile(name);
-            child->Memo1->SetModified(false);
-            child->Panel2->setText(QString());
-            child->SetCaption(name);
-            child->DocFileName = name;
+            OpenDocumentWindow(name, Opening::CommandLine);
             ChildWin::CurExt = ChildWin::UpperExt(name);
             {
                 Platform::IniFile handOff(HandOffIniName);

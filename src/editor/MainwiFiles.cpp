@@ -83,20 +83,31 @@ void TMainFormVelmora16::FileOpenItemClick()
     OpenDocumentWindow(ui::ToAnsi(OpenDialog.fileName));
 }
 
-TMDIChild* TMainFormVelmora16::OpenDocumentWindow(const std::string& name)
+TMDIChild* TMainFormVelmora16::OpenDocumentWindow(const std::string& name, Opening how)
 {
-    // File names are not cut: a long Linux path must still open its own file.
-    OpenDialog.fileName = ui::FromAnsi(name);
-    ChildWin::CurExt = ChildWin::UpperExt(name);
-    ChildWin::ExtPreset = "True";
-    TMDIChild* child = NewDocumentWindow();
-    child->SetFixedPitch(true);
-    ApplyDocumentSettings(child);
+    const bool listing = how == Opening::Listing;
+    if (!listing) {
+        // File names are not cut: a long Linux path must still open its own file.
+        OpenDialog.fileName = ui::FromAnsi(name);
+        ChildWin::CurExt = ChildWin::UpperExt(name);
+        ChildWin::ExtPreset = "True";
+    }
+    TMDIChild* child = how == Opening::CommandLine ? new TMDIChild(mdiArea_) : NewDocumentWindow();
+    if (!listing) {
+        child->SetFixedPitch(true);
+        ApplyDocumentSettings(child, how == Opening::CommandLine);
+    }
     child->Memo1->Lines.LoadFromFile(name);
     child->SetCaption(name);
     child->Memo1->SetModified(false);
     child->Panel2->setText(QString());
-    child->DocFileName = name;
+    if (listing) {
+        // Neither CurExt nor the file name is set: the window's activation finds no extension.
+        TMDIChild* active = ActiveMDIChild();
+        ApplyDocumentSettings(active ? active : child);
+    } else {
+        child->DocFileName = name;
+    }
     return child;
 }
 

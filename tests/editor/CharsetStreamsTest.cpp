@@ -79,8 +79,7 @@ TEST_F(CharsetStreamsTest, NoFileNamedPromIsEverTouched)
     const std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     dir.Write("Prom", "keep me");
-    dir.Write("t.txt", "\xF0\xD2\xC9\xD7\xC5\xD4\r\nx");
-    TMDIChild* child = Frame().OpenDocumentWindow(File("t.txt"));
+    TMDIChild* child = Open("t.txt", "\xF0\xD2\xC9\xD7\xC5\xD4\r\nx");
     Frame().SpeedButton16Click();
     Frame().FileSaveAsItemClick();  // cancelled: nothing queued
     dialogs->AnswerFile(ui::FromAnsi(File("out.txt")));

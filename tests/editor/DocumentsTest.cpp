@@ -78,16 +78,14 @@ TEST_F(DocumentsTest, OpenFilterWithoutAssemblerExtensionAndWithCyrillicLetters)
 TEST_F(DocumentsTest, LongPathsAreNotCut)
 {
     std::string name = std::string(90, 'x') + ".txt";
-    dir.Write(name, "long");
-    Frame().OpenDocumentWindow(File(name));
+    Open(name, "long");
     EXPECT_EQ(Frame().ActiveMDIChild()->Caption(), File(name));
     EXPECT_EQ(Frame().ActiveMDIChild()->Memo1->Model().Text(), "long");
 }
 
 TEST_F(DocumentsTest, TwoWindowsOnOneFileAreIndependent)
 {
-    dir.Write("a.txt", "one");
-    TMDIChild* first = Frame().OpenDocumentWindow(File("a.txt"));
+    TMDIChild* first = Open("a.txt", "one");
     TMDIChild* second = Frame().OpenDocumentWindow(File("a.txt"));
     first->Memo1->SelectAll();
     first->Memo1->SetSelText("two");
@@ -99,8 +97,7 @@ TEST_F(DocumentsTest, TwoWindowsOnOneFileAreIndependent)
 
 TEST_F(DocumentsTest, StatusLineCountsAndMark)
 {
-    dir.Write("t.txt", "a\r\nb");
-    TMDIChild* child = Frame().OpenDocumentWindow(File("t.txt"));
+    TMDIChild* child = Open("t.txt", "a\r\nb");
     Settle();
     EXPECT_EQ(child->StatusBar1->text(), U("Курсор: 1 : 1    Строк: 2        Размер текста: 4  байт"));
     child->Memo1->SetSelText("x");

@@ -22,25 +22,6 @@ using CodePages::Ansi;
 
 class EditingTest : public EditorTest {
 protected:
-    // A new window holding bytes (at most 255), the caret behind them, the keyboard focus in it.
-    TMDIChild* NewDocument(const std::string& bytes = {})
-    {
-        Frame().FileNewItemClick();
-        TMDIChild* child = Frame().ActiveMDIChild();
-        if (!bytes.empty()) child->Memo1->SetSelText(bytes);
-        FocusMemo(child);
-        Settle();
-        return child;
-    }
-    // A window holding a file of any size.
-    TMDIChild* OpenDocument(const std::string& bytes)
-    {
-        dir.Write("doc.txt", bytes);
-        TMDIChild* child = Frame().OpenDocumentWindow(File("doc.txt"));
-        FocusMemo(child);
-        Settle();
-        return child;
-    }
     static std::string Text(TMDIChild* child) { return child->Memo1->Model().Text(); }
     void SetTerminal(TMDIChild* child)
     {

@@ -49,6 +49,44 @@ void EditorTest::FocusMemo(TMDIChild* child)
     QCoreApplication::processEvents();
 }
 
+TMDIChild* EditorTest::Open(const std::string& name, const std::string& bytes)
+{
+    dir.Write(name, bytes);
+    return frame->OpenDocumentWindow(File(name));
+}
+
+TMDIChild* EditorTest::OpenDocument(const std::string& bytes)
+{
+    TMDIChild* child = Open("doc.txt", bytes);
+    FocusMemo(child);
+    Settle();
+    return child;
+}
+
+TMDIChild* EditorTest::NewDocument(const std::string& bytes)
+{
+    frame->FileNewItemClick();
+    TMDIChild* child = frame->ActiveMDIChild();
+    if (!bytes.empty()) child->Memo1->SetSelText(bytes);
+    FocusMemo(child);
+    Settle();
+    return child;
+}
+
+ui::FontChoice EditorTest::Font(const char* utf8Name, int size, QColor color, bool bold, bool italic,
+                                bool underline, bool strikeOut)
+{
+    ui::FontChoice f;
+    f.name = QString::fromUtf8(utf8Name);
+    f.size = size;
+    f.color = color;
+    f.bold = bold;
+    f.italic = italic;
+    f.underline = underline;
+    f.strikeOut = strikeOut;
+    return f;
+}
+
 QAction* EditorTest::Item(const char* name)
 {
     auto* a = frame->findChild<QAction*>(QString::fromLatin1(name));

@@ -38,6 +38,15 @@ protected:
     void WriteIni(const std::string& name, const std::string& bytes);
     std::string ReadIni(const std::string& name) const;
     std::string File(const std::string& name) const { return dir.File(name); }
+    // A choice of the font dialog.
+    static ui::FontChoice Font(const char* utf8Name, int size, QColor color = Qt::black, bool bold = false,
+                               bool italic = false, bool underline = false, bool strikeOut = false);
+    // The scratch directory's file name written with bytes and opened in a document window.
+    TMDIChild* Open(const std::string& name, const std::string& bytes);
+    // As Open, for "doc.txt" of any size, the keyboard focus in its text area.
+    TMDIChild* OpenDocument(const std::string& bytes);
+    // A new window holding bytes (at most 255), the caret behind them, the keyboard focus in it.
+    TMDIChild* NewDocument(const std::string& bytes = {});
 
     testutil::TempDir dir;
     std::unique_ptr<testutil::TempDir> winDir;

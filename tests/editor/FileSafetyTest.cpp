@@ -102,11 +102,6 @@ protected:
         EditorTest::TearDown();
     }
     void SetTmpDir(const std::string& native) { ::setenv("TMPDIR", native.c_str(), 1); }
-    TMDIChild* Open(const std::string& name, const std::string& bytes)
-    {
-        testutil::WriteFile(File(name), bytes);
-        return Frame().OpenDocumentWindow(File(name));
-    }
     void Switch(bool dos) { dos ? Frame().SpeedButton15Click() : Frame().SpeedButton16Click(); }
     // As the user's own edit would, without changing the text.
     static void MarkModified(TMDIChild* child) { child->Memo1->SetModified(true); }

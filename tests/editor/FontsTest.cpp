@@ -23,30 +23,8 @@ namespace {
 
 using CodePages::Ansi;
 
-ui::FontChoice Font(const char* name, int size, QColor color, bool bold = false, bool italic = false,
-                    bool underline = false, bool strikeOut = false)
-{
-    ui::FontChoice f;
-    f.name = QString::fromUtf8(name);
-    f.size = size;
-    f.color = color;
-    f.bold = bold;
-    f.italic = italic;
-    f.underline = underline;
-    f.strikeOut = strikeOut;
-    return f;
-}
-
 class FontsTest : public EditorTest {
 protected:
-    TMDIChild* NewDocument()
-    {
-        Frame().FileNewItemClick();
-        TMDIChild* child = Frame().ActiveMDIChild();
-        FocusMemo(child);
-        Settle();
-        return child;
-    }
     void AnswerFont(const ui::FontChoice& f)
     {
         ui::DialogAnswer a;
@@ -260,8 +238,7 @@ TEST_F(FontsTest, BackupSwitchWithNoDocumentWritesOneAndZero)
 
 TEST_F(FontsTest, BackupSwitchTakesEffectOnTheNextSave)
 {
-    dir.Write("a.txt", "old");
-    TMDIChild* child = Frame().OpenDocumentWindow(File("a.txt"));
+    TMDIChild* child = Open("a.txt", "old");
     child->Memo1->SetSelText("new ");
     Run("BAK1");
     Frame().FileSaveItemClick();

@@ -91,14 +91,6 @@ std::vector<Word> PdfWords(const std::string& pdf)
 
 class PrintTest : public EditorTest {
 protected:
-    TMDIChild* OpenDocument(const std::string& bytes)
-    {
-        dir.Write("doc.txt", bytes);
-        TMDIChild* child = Frame().OpenDocumentWindow(File("doc.txt"));
-        FocusMemo(child);
-        Settle();
-        return child;
-    }
     // The print dialog confirmed with the printer set to write a PDF file; then more set-up if given.
     void AnswerPrint(const std::string& pdf, std::function<void(QPrinter&)> more = {})
     {
@@ -132,17 +124,6 @@ protected:
         a.font = f;
         dialogs->Answer(a);
         Run("N8");
-    }
-    static ui::FontChoice Font(const char* name, int size, bool bold = false, bool italic = false,
-                               QColor color = Qt::black)
-    {
-        ui::FontChoice f;
-        f.name = QString::fromLatin1(name);
-        f.size = size;
-        f.bold = bold;
-        f.italic = italic;
-        f.color = color;
-        return f;
     }
     static QStringList DisplayLines(TMDIChild* child)
     {
@@ -226,7 +207,7 @@ TEST_F(PrintTest, TheFontIsTheDocumentsOrThePrinterFontAndItsPitchFollowsTheFixe
         SCOPED_TRACE(std::string(c.printerFont ? c.printerFont : "document font") + (c.bold ? " bold" : "") +
                      (c.italic ? " italic" : "") + (c.fixedMark ? " fixed" : " variable"));
         if (c.printerFont) {
-            ChoosePrinterFont(Font(c.printerFont, 10, c.bold, c.italic));
+            ChoosePrinterFont(Font(c.printerFont, 10, Qt::black, c.bold, c.italic));
             ASSERT_TRUE(Mainwi::PrnFontSet);
         } else {
             dialogs->AnswerCancel();
@@ -299,7 +280,7 @@ TEST_F(PrintTest, APrinterFontFollowsTheFontDialogUntilThePrinterFontDialogIsCan
 {
     OpenDocument("Shared");
     Run("N9");  // variable pitch, so the faces are the chosen ones
-    ChoosePrinterFont(Font("Liberation Serif", 20, true));
+    ChoosePrinterFont(Font("Liberation Serif", 20, Qt::black, true));
     EXPECT_EQ(Str(PdfFonts(Print("a.pdf"))), "[LiberationSerif-Bold]");
     const QString system = ui::InstalledFamily(QStringLiteral("System")).remove(QLatin1Char(' '));
 

@@ -20,11 +20,6 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 class SaveCloseTest : public EditorTest {
 protected:
-    TMDIChild* Open(const char* name, const std::string& bytes)
-    {
-        dir.Write(name, bytes);
-        return Frame().OpenDocumentWindow(File(name));
-    }
     void Type(TMDIChild* child, const std::string& bytes) { child->Memo1->SetSelText(bytes); }
     QString Question(const std::string& caption, const char* tail)
     {

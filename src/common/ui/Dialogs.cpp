@@ -247,19 +247,12 @@ int ScriptedDialogs::Box(const QString& kind, const QString& text, const QString
     return a.button;
 }
 
-bool ScriptedDialogs::OpenFile(QWidget*, FileDialogRequest& r)
-{
-    DialogCall& c = Record(QStringLiteral("OpenFile"));
-    c.file = r;
-    DialogAnswer a;
-    if (!Take(c, a) || !a.accept) return false;
-    r.fileName = a.fileName;
-    return true;
-}
+bool ScriptedDialogs::OpenFile(QWidget*, FileDialogRequest& r) { return FileAnswer(QStringLiteral("OpenFile"), r); }
+bool ScriptedDialogs::SaveFile(QWidget*, FileDialogRequest& r) { return FileAnswer(QStringLiteral("SaveFile"), r); }
 
-bool ScriptedDialogs::SaveFile(QWidget*, FileDialogRequest& r)
+bool ScriptedDialogs::FileAnswer(const QString& kind, FileDialogRequest& r)
 {
-    DialogCall& c = Record(QStringLiteral("SaveFile"));
+    DialogCall& c = Record(kind);
     c.file = r;
     DialogAnswer a;
     if (!Take(c, a) || !a.accept) return false;
@@ -299,18 +292,16 @@ bool ScriptedDialogs::InputQuery(QWidget*, const QString& caption, const QString
     return true;
 }
 
-bool ScriptedDialogs::Print(QWidget*, QPrinter& printer)
-{
-    DialogCall& c = Record(QStringLiteral("Print"));
-    DialogAnswer a;
-    if (!Take(c, a) || !a.accept) return false;
-    if (a.onPrinter) a.onPrinter(printer);
-    return true;
-}
+bool ScriptedDialogs::Print(QWidget*, QPrinter& printer) { return PrinterAnswer(QStringLiteral("Print"), printer); }
 
 bool ScriptedDialogs::PrinterSetup(QWidget*, QPrinter& printer)
 {
-    DialogCall& c = Record(QStringLiteral("PrinterSetup"));
+    return PrinterAnswer(QStringLiteral("PrinterSetup"), printer);
+}
+
+bool ScriptedDialogs::PrinterAnswer(const QString& kind, QPrinter& printer)
+{
+    DialogCall& c = Record(kind);
     DialogAnswer a;
     if (!Take(c, a) || !a.accept) return false;
     if (a.onPrinter) a.onPrinter(printer);

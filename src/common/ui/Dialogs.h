@@ -144,6 +144,8 @@ public:
 
 private:
     int Box(const QString& kind, const QString& text, const QString& caption, unsigned flags);
+    bool FileAnswer(const QString& kind, FileDialogRequest& request);
+    bool PrinterAnswer(const QString& kind, QPrinter& printer);
     DialogCall& Record(const QString& kind);
     bool Take(DialogCall& call, DialogAnswer& out);
     DialogService* previous_ = nullptr;

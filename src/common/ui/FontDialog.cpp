@@ -39,6 +39,26 @@ QLabel* Label(const QString& text, QWidget* buddy)
 FontDialog::FontDialog(QWidget* parent, const FontChoice& preset) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Font"));
+    MakeFamilies(preset.name);
+    MakeSizes(preset.size);
+    MakeStyles(preset);
+    MakeColors(preset.color);
+    sample_ = new QLabel(QStringLiteral("AaBbЯяЁё"));
+    sample_->setMinimumSize(200, 50);
+    sample_->setAlignment(Qt::AlignCenter);
+    sample_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Arrange();
+
+    for (QCheckBox* b : {bold_, italic_, strikeOut_, underline_})
+        connect(b, &QCheckBox::toggled, this, &FontDialog::UpdateSample);
+    connect(families_, &QListWidget::currentRowChanged, this, &FontDialog::UpdateSample);
+    connect(size_, &QComboBox::currentTextChanged, this, &FontDialog::UpdateSample);
+    connect(color_, &QComboBox::currentIndexChanged, this, &FontDialog::UpdateSample);
+    UpdateSample();
+}
+
+void FontDialog::MakeFamilies(const QString& preset)
+{
     families_ = new QListWidget;
     // The programs' own font names first; the layer maps each to an installed face.
     QStringList names{QStringLiteral("System"), QStringLiteral("Terminal"), QStringLiteral("MS Sans Serif"),
@@ -46,19 +66,25 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& preset) : QDialog(pare
     for (const QString& f : QFontDatabase::families())
         if (!names.contains(f)) names << f;
     families_->addItems(names);
-    auto found = families_->findItems(preset.name, Qt::MatchExactly);
-    if (found.isEmpty() && !preset.name.isEmpty()) {
-        families_->insertItem(0, preset.name);
-        found = families_->findItems(preset.name, Qt::MatchExactly);
+    auto found = families_->findItems(preset, Qt::MatchExactly);
+    if (found.isEmpty() && !preset.isEmpty()) {
+        families_->insertItem(0, preset);
+        found = families_->findItems(preset, Qt::MatchExactly);
     }
     if (!found.isEmpty()) families_->setCurrentItem(found.first());
+}
 
+void FontDialog::MakeSizes(int preset)
+{
     size_ = new QComboBox;
     size_->setEditable(true);
     for (int s : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         size_->addItem(QString::number(s));
-    size_->setEditText(QString::number(preset.size));
+    size_->setEditText(QString::number(preset));
+}
 
+void FontDialog::MakeStyles(const FontChoice& preset)
+{
     bold_ = new QCheckBox(QStringLiteral("&Bold"));
     italic_ = new QCheckBox(QStringLiteral("&Italic"));
     strikeOut_ = new QCheckBox(QStringLiteral("Stri&keout"));
@@ -67,30 +93,32 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& preset) : QDialog(pare
     italic_->setChecked(preset.italic);
     strikeOut_->setChecked(preset.strikeOut);
     underline_->setChecked(preset.underline);
+}
 
+void FontDialog::MakeColors(const QColor& preset)
+{
     color_ = new QComboBox;
+    const auto add = [this](const QString& name, const QColor& color) {
+        QPixmap swatch(16, 12);
+        swatch.fill(color);
+        color_->addItem(QIcon(swatch), name, color);
+    };
     int colorIndex = 0;
     for (int i = 0; i < int(std::size(kColors)); ++i) {
-        QPixmap swatch(16, 12);
-        swatch.fill(kColors[i].color);
-        color_->addItem(QIcon(swatch), QString::fromLatin1(kColors[i].name), kColors[i].color);
-        if (kColors[i].color == preset.color) colorIndex = i;
+        add(QString::fromLatin1(kColors[i].name), kColors[i].color);
+        if (kColors[i].color == preset) colorIndex = i;
     }
     bool known = false;
-    for (const auto& c : kColors) known = known || c.color == preset.color;
-    if (!known && preset.color.isValid()) {
-        QPixmap swatch(16, 12);
-        swatch.fill(preset.color);
-        color_->addItem(QIcon(swatch), QStringLiteral("Custom"), preset.color);
+    for (const auto& c : kColors) known = known || c.color == preset;
+    if (!known && preset.isValid()) {
+        add(QStringLiteral("Custom"), preset);
         colorIndex = color_->count() - 1;
     }
     color_->setCurrentIndex(colorIndex);
+}
 
-    sample_ = new QLabel(QStringLiteral("AaBbЯяЁё"));
-    sample_->setMinimumSize(200, 50);
-    sample_->setAlignment(Qt::AlignCenter);
-    sample_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-
+void FontDialog::Arrange()
+{
     auto* effects = new QGroupBox(QStringLiteral("Effects"));
     auto* el = new QVBoxLayout(effects);
     el->addWidget(strikeOut_);
@@ -114,13 +142,6 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& preset) : QDialog(pare
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addWidget(buttons);
-
-    for (QCheckBox* b : {bold_, italic_, strikeOut_, underline_})
-        connect(b, &QCheckBox::toggled, this, &FontDialog::UpdateSample);
-    connect(families_, &QListWidget::currentRowChanged, this, &FontDialog::UpdateSample);
-    connect(size_, &QComboBox::currentTextChanged, this, &FontDialog::UpdateSample);
-    connect(color_, &QComboBox::currentIndexChanged, this, &FontDialog::UpdateSample);
-    UpdateSample();
 }
 
 FontChoice FontDialog::Choice() const

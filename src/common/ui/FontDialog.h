@@ -19,6 +19,12 @@ public:
     FontChoice Choice() const;
 
 private:
+    // The controls by group, each set from the preset, then their places.
+    void MakeFamilies(const QString& preset);
+    void MakeSizes(int preset);
+    void MakeStyles(const FontChoice& preset);
+    void MakeColors(const QColor& preset);
+    void Arrange();
     void UpdateSample();
     QListWidget* families_ = nullptr;
     QComboBox* size_ = nullptr;

@@ -94,19 +94,7 @@ void TMainFormVelmora16::SpeedButton10Click()
     if (!Mainwi::LinkProgram.empty()) StartBuildTool(Mainwi::LinkProgram, objName);
     if (!lst1->isChecked()) return;
     if (Mainwi::LstExt.empty()) Mainwi::LstExt = ".LST";
-    OpenListingWindow(BuildFileName(Mainwi::LstExt));
-}
-
-void TMainFormVelmora16::OpenListingWindow(const std::string& name)
-{
-    // Neither CurExt nor the file name is set: the window's activation finds no extension.
-    TMDIChild* child = NewDocumentWindow();
-    child->Memo1->Lines.LoadFromFile(name);
-    child->SetCaption(name);
-    child->Memo1->SetModified(false);
-    child->Panel2->setText(QString());
-    TMDIChild* active = ActiveMDIChild();
-    ApplyDocumentSettings(active ? active : child);
+    OpenDocumentWindow(BuildFileName(Mainwi::LstExt), Opening::Listing);
 }
 
 void TMainFormVelmora16::SpeedButton12Click()

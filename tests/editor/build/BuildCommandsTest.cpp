@@ -100,8 +100,7 @@ protected:
 
     TMDIChild* OpenDocument(const std::string& name, const std::string& bytes)
     {
-        dir.Write(name, bytes);
-        TMDIChild* child = Frame().OpenDocumentWindow(File(name));
+        TMDIChild* child = Open(name, bytes);
         Settle();
         return child;
     }
