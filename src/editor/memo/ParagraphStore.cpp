@@ -6,6 +6,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace memo {
 namespace {
@@ -201,6 +202,18 @@ ParagraphStore::Arena ParagraphStore::NewArena(std::size_t size)
     return a;
 }
 
+// A mapped arena gives back its pages beyond used; a small one keeps its allocation.
+void ParagraphStore::ShrinkArena(Arena& a, std::size_t used)
+{
+    if (used >= a.size) return;
+    a.size = used;
+    ArenaFree& f = a.mem.get_deleter();
+    if (!f.bytes) return;
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t keep = std::max<std::size_t>((used + page - 1) / page * page, page);
+    if (keep < f.bytes && ::munmap(a.mem.get() + keep, f.bytes - keep) == 0) f.bytes = keep;
+}
+
 void ArenaFree::operator()(char* p) const
 {
     if (bytes)
@@ -242,8 +255,9 @@ void ParagraphStore::AppendLoaded(const char* bytes, std::uint32_t len)
     ++arenas_.back().users;
 }
 
-void ParagraphStore::EndLoad()
+void ParagraphStore::EndLoad(std::size_t used)
 {
+    if (!arenas_.empty()) ShrinkArena(arenas_.back(), used);
     if (blocks_.empty()) {
         blocks_.emplace_back();
         blocks_.back().paras.emplace_back();

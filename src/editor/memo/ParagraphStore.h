@@ -124,10 +124,11 @@ public:
     // One empty paragraph; every arena freed.
     void Reset();
 
-    // Loading: the arena holds size bytes; paragraphs are appended as slices of it.
+    // Loading: the arena holds up to size bytes; paragraphs are appended as slices of it, and the first
+    // used bytes of it are kept.
     char* BeginLoad(std::size_t size);
     void AppendLoaded(const char* bytes, std::uint32_t len);
-    void EndLoad();
+    void EndLoad(std::size_t used);
 
     // Keeps a copy of bytes alive while paragraphs made on it (MakeArenaPara) live; the copy's address.
     const char* AddArena(std::string_view bytes);
@@ -191,6 +192,7 @@ private:
         std::int64_t users = 0;
     };
     static Arena NewArena(std::size_t size);
+    static void ShrinkArena(Arena& a, std::size_t used);
     Arena* ArenaOf(const char* p);
 
     std::vector<Block> blocks_;
