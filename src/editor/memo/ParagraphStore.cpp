@@ -6,6 +6,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace memo {
 namespace {
@@ -97,7 +98,7 @@ void AppendBytes(const Para& p, std::size_t from, std::size_t n, std::string& ou
     if (n) out.append(v.b.data() + (from - v.a.size()), n);
 }
 
-std::string_view Contiguous(Para& p)
+std::string_view Contiguous(const Para& p)
 {
     if (!p.isExt) return {p.arena, p.len};
     if (p.ext->arena) return {p.ext->arena, p.len};
@@ -133,6 +134,51 @@ Para MakeArenaPara(const char* bytes, std::uint32_t len)
     return p;
 }
 
+Para PackedPara::Get(const char* base) const
+{
+    Para p;
+    if (IsExt()) {
+        ParaExt* e = Ext();
+        p.ext = e;
+        p.isExt = true;
+        p.len = e->len;
+        p.lines = e->lines;
+        p.xorStyle = e->xorStyle;
+        p.layoutIdx = e->layoutIdx;
+        return p;
+    }
+    const std::uint32_t off = std::uint32_t(v_ >> 32);
+    p.arena = off ? base + (off - 1) : nullptr;
+    p.len = Len();
+    p.lines = Lines();
+    p.xorStyle = XorStyle();
+    p.layoutIdx = std::uint8_t((v_ >> 1) & 7);
+    return p;
+}
+
+void PackedPara::Put(Para& p, const char*& base)
+{
+    if (!p.isExt && p.len <= kMaxLen && p.lines <= kMaxLines) {
+        std::uint64_t off = 0;
+        if (p.arena) {
+            if (!base) base = p.arena;
+            const auto at = reinterpret_cast<std::uintptr_t>(p.arena), from = reinterpret_cast<std::uintptr_t>(base);
+            if (at >= from && at - from < 0xFFFFFFFFu) off = at - from + 1;
+        }
+        if (off || !p.arena) {
+            v_ = off << 32 | std::uint64_t(p.lines) << 21 | std::uint64_t(p.len) << 10 |
+                 std::uint64_t(p.xorStyle & 63) << 4 | std::uint64_t(p.layoutIdx & 7) << 1;
+            return;
+        }
+    }
+    ParaExt& e = EnsureExt(p);
+    e.len = p.len;
+    e.lines = p.lines;
+    e.xorStyle = std::uint8_t(p.xorStyle & 63);
+    e.layoutIdx = std::uint8_t(p.layoutIdx & 7);
+    v_ = std::uint64_t(reinterpret_cast<std::uintptr_t>(&e)) | 1;
+}
+
 // ---- the store ----
 
 ParagraphStore::ParagraphStore() { Reset(); }
@@ -142,8 +188,8 @@ ParagraphStore::~ParagraphStore() { FreeAll(); }
 void ParagraphStore::FreeAll()
 {
     for (auto& b : blocks_)
-        for (auto& p : b.paras)
-            if (p.isExt) delete p.ext;
+        for (const PackedPara& p : b.paras)
+            if (p.IsExt()) delete p.Ext();
     blocks_.clear();
     arenas_.clear();
 }
@@ -201,6 +247,18 @@ ParagraphStore::Arena ParagraphStore::NewArena(std::size_t size)
     return a;
 }
 
+// A mapped arena gives back its pages beyond used; a small one keeps its allocation.
+void ParagraphStore::ShrinkArena(Arena& a, std::size_t used)
+{
+    if (used >= a.size) return;
+    a.size = used;
+    ArenaFree& f = a.mem.get_deleter();
+    if (!f.bytes) return;
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t keep = std::max<std::size_t>((used + page - 1) / page * page, page);
+    if (keep < f.bytes && ::munmap(a.mem.get() + keep, f.bytes - keep) == 0) f.bytes = keep;
+}
+
 void ArenaFree::operator()(char* p) const
 {
     if (bytes)
@@ -238,12 +296,15 @@ void ParagraphStore::AppendLoaded(const char* bytes, std::uint32_t len)
         blocks_.emplace_back();
         blocks_.back().paras.reserve(kLoadBlock);
     }
-    blocks_.back().paras.push_back(MakeArenaPara(bytes, len));
+    Block& b = blocks_.back();
+    Para p = MakeArenaPara(bytes, len);
+    b.paras.emplace_back().Put(p, b.base);
     ++arenas_.back().users;
 }
 
-void ParagraphStore::EndLoad()
+void ParagraphStore::EndLoad(std::size_t used)
 {
+    if (!arenas_.empty()) ShrinkArena(arenas_.back(), used);
     if (blocks_.empty()) {
         blocks_.emplace_back();
         blocks_.back().paras.emplace_back();
@@ -255,7 +316,7 @@ void ParagraphStore::EndLoad()
 
 void ParagraphStore::Edit(const Loc& loc, std::size_t pos, std::size_t oldLen, std::string_view bytes)
 {
-    Para& p = At(loc);
+    Para p = At(loc);
     if (!p.isExt || p.ext->arena) {
         // First edit: the paragraph leaves the arena for a buffer of its own.
         const ParaView v = View(p);
@@ -272,6 +333,7 @@ void ParagraphStore::Edit(const Loc& loc, std::size_t pos, std::size_t oldLen, s
         p.ext->owned.Replace(pos, oldLen, bytes);
     }
     p.len = std::uint32_t(p.ext->owned.Size());
+    Set(loc, p);
 }
 
 void ParagraphStore::SumBlock(Block& b)
@@ -279,10 +341,10 @@ void ParagraphStore::SumBlock(Block& b)
     b.chars = 0;
     b.lines = 0;
     b.xorStyle = 0;
-    for (const Para& p : b.paras) {
-        b.chars += Pos(p.len) + 2;
+    for (const PackedPara& p : b.paras) {
+        b.chars += Pos(p.Len()) + 2;
         b.lines += p.Lines();
-        b.xorStyle ^= p.xorStyle;
+        b.xorStyle ^= p.XorStyle();
     }
 }
 
@@ -332,11 +394,11 @@ void ParagraphStore::AddToTree(std::size_t block, Pos dChars, std::int64_t dLine
 
 void ParagraphStore::Changed(const Loc& loc, const ParaSums& before)
 {
-    const Para& p = At(loc);
     Block& b = blocks_[loc.block];
-    const Pos dChars = Pos(p.len) - Pos(before.len);
+    const PackedPara& p = b.paras[loc.index];
+    const Pos dChars = Pos(p.Len()) - Pos(before.len);
     const std::int64_t dLines = std::int64_t(p.Lines()) - std::int64_t(before.lines);
-    const std::uint8_t dXor = std::uint8_t(p.xorStyle ^ before.xorStyle);
+    const std::uint8_t dXor = std::uint8_t(p.XorStyle() ^ before.xorStyle);
     b.chars += dChars;
     b.lines += dLines;
     b.xorStyle ^= dXor;
@@ -381,7 +443,7 @@ ParagraphStore::Loc ParagraphStore::LocatePos(Pos p) const
     loc.start = p - rem;
     const auto& ps = blocks_[at].paras;
     for (std::size_t i = 0; i < ps.size(); ++i) {
-        const Pos ext = Pos(ps[i].len) + 2;
+        const Pos ext = Pos(ps[i].Len()) + 2;
         if (rem < ext || i + 1 == ps.size()) {
             loc.index = i;
             return loc;
@@ -412,7 +474,7 @@ ParagraphStore::Loc ParagraphStore::LocatePara(std::int64_t i) const
     loc.block = at;
     loc.para = i;
     const auto& ps = blocks_[at].paras;
-    for (std::int64_t k = 0; k < rem; ++k) chars += Pos(ps[std::size_t(k)].len) + 2;
+    for (std::int64_t k = 0; k < rem; ++k) chars += Pos(ps[std::size_t(k)].Len()) + 2;
     loc.index = std::size_t(rem);
     loc.start = chars;
     return loc;
@@ -441,7 +503,7 @@ ParagraphStore::Loc ParagraphStore::LocateLine(std::int64_t line, std::int64_t* 
     std::size_t i = 0;
     for (; i + 1 < ps.size() && rem >= std::int64_t(ps[i].Lines()); ++i) {
         rem -= ps[i].Lines();
-        chars += Pos(ps[i].len) + 2;
+        chars += Pos(ps[i].Len()) + 2;
         ++paras;
     }
     loc.index = i;
@@ -465,13 +527,13 @@ std::uint8_t ParagraphStore::XorBefore(const Loc& loc) const
     std::uint8_t s = 0;
     for (std::size_t i = loc.block; i > 0; i -= i & (~i + 1)) s ^= fXor_[i];
     const auto& ps = blocks_[loc.block].paras;
-    for (std::size_t k = 0; k < loc.index; ++k) s ^= ps[k].xorStyle;
+    for (std::size_t k = 0; k < loc.index; ++k) s ^= ps[k].XorStyle();
     return s;
 }
 
 bool ParagraphStore::Next(Loc& loc) const
 {
-    const Para& p = At(loc);
+    const std::uint32_t len = blocks_[loc.block].paras[loc.index].Len();
     if (loc.index + 1 < blocks_[loc.block].paras.size()) {
         ++loc.index;
     } else if (loc.block + 1 < blocks_.size()) {
@@ -480,7 +542,7 @@ bool ParagraphStore::Next(Loc& loc) const
     } else {
         return false;
     }
-    loc.start += Pos(p.len) + 2;
+    loc.start += Pos(len) + 2;
     ++loc.para;
     return true;
 }
@@ -495,7 +557,7 @@ bool ParagraphStore::Prev(Loc& loc) const
     } else {
         return false;
     }
-    loc.start -= Pos(At(loc).len) + 2;
+    loc.start -= Pos(blocks_[loc.block].paras[loc.index].Len()) + 2;
     --loc.para;
     return true;
 }
@@ -505,15 +567,20 @@ void ParagraphStore::Splice(const Loc& loc, std::int64_t count, std::vector<Para
     for (const Para& p : paras) Use(p);
     const std::size_t blocksBefore = blocks_.size();
     std::size_t b = loc.block;
-    auto& first = blocks_[b].paras;
-    first.insert(first.begin() + std::ptrdiff_t(loc.index), paras.begin(), paras.end());
+    Block& first = blocks_[b];
+    std::vector<PackedPara> packed(paras.size());
+    for (std::size_t i = 0; i < paras.size(); ++i) packed[i].Put(paras[i], first.base);
+    first.paras.insert(first.paras.begin() + std::ptrdiff_t(loc.index), packed.begin(), packed.end());
     std::size_t idx = loc.index + paras.size();
     paras.clear();
     std::size_t lastTouched = b;
     while (count > 0) {
         auto& ps = blocks_[b].paras;
         const std::size_t k = std::min<std::size_t>(std::size_t(count), ps.size() - idx);
-        for (std::size_t j = idx; j < idx + k; ++j) Release(ps[j]);
+        for (std::size_t j = idx; j < idx + k; ++j) {
+            Para p = ps[j].Get(blocks_[b].base);
+            Release(p);
+        }
         ps.erase(ps.begin() + std::ptrdiff_t(idx), ps.begin() + std::ptrdiff_t(idx + k));
         count -= std::int64_t(k);
         lastTouched = b;
@@ -531,10 +598,23 @@ void ParagraphStore::Splice(const Loc& loc, std::int64_t count, std::vector<Para
             structural = true;
         } else if (ps.size() > kMaxBlock) {
             std::vector<Block> parts;
+            const char* base = blocks_[i].base;
             for (std::size_t s = 0; s < ps.size(); s += kLoadBlock) {
                 Block nb;
                 const std::size_t e = std::min(ps.size(), s + kLoadBlock);
-                nb.paras.assign(ps.begin() + std::ptrdiff_t(s), ps.begin() + std::ptrdiff_t(e));
+                nb.paras.resize(e - s);
+                for (std::size_t k = s; k < e; ++k) {
+                    Para p = ps[k].Get(base);
+                    // A paragraph that only needed its ParaExt for an arena too far from the old base
+                    // may fit beside the new one.
+                    if (p.isExt && p.ext->arena && !p.ext->cached && p.len <= PackedPara::kMaxLen) {
+                        const char* arena = p.ext->arena;
+                        delete p.ext;
+                        p.arena = arena;
+                        p.isExt = false;
+                    }
+                    nb.paras[k - s].Put(p, nb.base);
+                }
                 SumBlock(nb);
                 parts.push_back(std::move(nb));
             }

@@ -51,37 +51,56 @@ struct ParaExt {
     GapBuffer owned;              // the bytes once edited (arena == nullptr)
     bool cached = false;          // table holds its display lines
     LineTable table;
+    // The fields of its Para, kept here because its record has no room for them.
+    std::uint32_t len = 0, lines = 1;
+    std::uint8_t xorStyle = 0, layoutIdx = 0;
 };
 
-// 16 bytes: a document holds one per line of its file.
+// A paragraph as the store hands it out. The store keeps it as a PackedPara and takes it back with Set.
 struct Para {
     union {
         const char* arena;
         ParaExt* ext;
     };
     std::uint32_t len = 0;
-    std::uint32_t lines_ : 22;     // display lines at the current layout; see Lines()
-    std::uint32_t xorStyle : 6;    // style switches of its bytes (bits 0 to 5)
-    std::uint32_t layoutIdx : 3;   // width index of the style its layout started with
-    std::uint32_t isExt : 1;
-    Para() : arena(nullptr), lines_(1), xorStyle(0), layoutIdx(0), isExt(0) {}
+    std::uint32_t lines = 1;       // display lines at the current layout
+    std::uint8_t xorStyle = 0;     // style switches of its bytes (bits 0 to 5)
+    std::uint8_t layoutIdx = 0;    // width index of the style its layout started with
+    bool isExt = false;
+    Para() : arena(nullptr) {}
 
-    static constexpr std::uint32_t kManyLines = (1u << 22) - 1;
-    // A paragraph of that many lines is long enough to keep its line table, which counts them all.
-    std::uint32_t Lines() const
-    {
-        return lines_ == kManyLines && isExt && ext->cached ? std::uint32_t(ext->table.starts.size()) : lines_;
-    }
-    void SetLines(std::uint32_t n) { lines_ = n < kManyLines ? n : kManyLines; }
+    std::uint32_t Lines() const { return lines; }
+    void SetLines(std::uint32_t n) { lines = n; }
 };
-static_assert(sizeof(Para) == 16);
+
+// 8 bytes, one per line of a loaded file: a short paragraph on an arena keeps its fields here and its
+// bytes as an offset from its block's base; any other paragraph points to its ParaExt, which holds them.
+class PackedPara {
+public:
+    static constexpr std::uint32_t kMaxLen = 2047, kMaxLines = 2047;
+
+    bool IsExt() const { return v_ & 1; }
+    ParaExt* Ext() const { return reinterpret_cast<ParaExt*>(std::uintptr_t(v_ & ~std::uint64_t(1))); }
+    std::uint32_t Len() const { return IsExt() ? Ext()->len : std::uint32_t(v_ >> 10) & kMaxLen; }
+    std::uint32_t Lines() const { return IsExt() ? Ext()->lines : std::uint32_t(v_ >> 21) & kMaxLines; }
+    std::uint8_t XorStyle() const { return IsExt() ? Ext()->xorStyle : std::uint8_t((v_ >> 4) & 63); }
+
+    Para Get(const char* base) const;
+    // Stores p if it fits beside base (which a null base takes on), else points to its ParaExt, made
+    // for it if it has none.
+    void Put(Para& p, const char*& base);
+
+private:
+    std::uint64_t v_ = std::uint64_t(1) << 21;  // an empty paragraph of one line
+};
+static_assert(sizeof(PackedPara) == 8);
 
 // What the store's sums hold of a paragraph, taken before an edit.
 struct ParaSums {
     std::uint32_t len = 0, lines = 0;
     std::uint8_t xorStyle = 0;
 };
-inline ParaSums SumsOf(const Para& p) { return {p.len, p.Lines(), std::uint8_t(p.xorStyle)}; }
+inline ParaSums SumsOf(const Para& p) { return {p.len, p.Lines(), p.xorStyle}; }
 
 // Two runs of bytes; the second is empty unless the paragraph is a gap buffer.
 struct ParaView {
@@ -94,7 +113,7 @@ ParaView View(const Para& p);
 // Appends bytes [from, from+n) of p to out.
 void AppendBytes(const Para& p, std::size_t from, std::size_t n, std::string& out);
 // The paragraph's bytes in one piece (moves a gap buffer's gap).
-std::string_view Contiguous(Para& p);
+std::string_view Contiguous(const Para& p);
 // A new paragraph holding a copy of bytes.
 Para MakeOwnedPara(std::string_view bytes);
 // A paragraph on bytes that an arena of the store keeps.
@@ -124,10 +143,11 @@ public:
     // One empty paragraph; every arena freed.
     void Reset();
 
-    // Loading: the arena holds size bytes; paragraphs are appended as slices of it.
+    // Loading: the arena holds up to size bytes; paragraphs are appended as slices of it, and the first
+    // used bytes of it are kept.
     char* BeginLoad(std::size_t size);
     void AppendLoaded(const char* bytes, std::uint32_t len);
-    void EndLoad();
+    void EndLoad(std::size_t used);
 
     // Keeps a copy of bytes alive while paragraphs made on it (MakeArenaPara) live; the copy's address.
     const char* AddArena(std::string_view bytes);
@@ -145,8 +165,17 @@ public:
     std::int64_t LinesBefore(const Loc& loc) const;
     std::uint8_t XorBefore(const Loc& loc) const;
 
-    Para& At(const Loc& loc) { return blocks_[loc.block].paras[loc.index]; }
-    const Para& At(const Loc& loc) const { return blocks_[loc.block].paras[loc.index]; }
+    Para At(const Loc& loc) const
+    {
+        const Block& b = blocks_[loc.block];
+        return b.paras[loc.index].Get(b.base);
+    }
+    // Takes back a paragraph got from At(loc) and changed.
+    void Set(const Loc& loc, Para& p)
+    {
+        Block& b = blocks_[loc.block];
+        b.paras[loc.index].Put(p, b.base);
+    }
     bool Next(Loc& loc) const;  // false at the last paragraph
     bool Prev(Loc& loc) const;  // false at the first paragraph
 
@@ -157,24 +186,29 @@ public:
     // After lines/xorStyle of any paragraphs changed: recomputes every sum.
     void Resum();
 
-    // Calls f(Para&) for each paragraph in order, from the first.
+    // Calls f(Para&) for each paragraph in order, from the first, and keeps what it changed.
     template <class F>
     void ForEach(F&& f)
     {
-        for (auto& b : blocks_)
-            for (auto& p : b.paras) f(p);
+        for (std::size_t b = 0; b < blocks_.size(); ++b) ForEachIn(b, f);
     }
     // The paragraphs sit in blocks; separate blocks may be worked on by separate threads.
     std::size_t BlockCount() const { return blocks_.size(); }
     template <class F>
     void ForEachIn(std::size_t block, F&& f)
     {
-        for (auto& p : blocks_[block].paras) f(p);
+        Block& b = blocks_[block];
+        for (PackedPara& q : b.paras) {
+            Para p = q.Get(b.base);
+            f(p);
+            q.Put(p, b.base);
+        }
     }
 
 private:
     struct Block {
-        std::vector<Para> paras;
+        std::vector<PackedPara> paras;
+        const char* base = nullptr;  // what the records' offsets count from
         Pos chars = 0;
         std::int64_t lines = 0;
         std::uint8_t xorStyle = 0;
@@ -191,6 +225,7 @@ private:
         std::int64_t users = 0;
     };
     static Arena NewArena(std::size_t size);
+    static void ShrinkArena(Arena& a, std::size_t used);
     Arena* ArenaOf(const char* p);
 
     std::vector<Block> blocks_;

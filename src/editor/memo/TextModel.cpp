@@ -552,12 +552,13 @@ void TextModel::LayoutPara(Para& p, std::uint8_t style) const
 TextModel::EditLines TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t paraStyle, std::size_t editOff,
                                                  std::size_t oldLen, std::size_t newLen, std::uint8_t delta) const
 {
-    Para& p = store_.At(loc);
+    Para p = store_.At(loc);
     if (wrapWidth_ <= 0 || !p.isExt || !p.ext->cached) {
         EditLines r;
         r.oldEnd = p.Lines();
         LayoutPara(p, paraStyle);
         r.newEnd = p.Lines();
+        store_.Set(loc, p);
         return r;
     }
     // Lay out again from the line before the edit until the breaks meet the old ones again.
@@ -611,6 +612,7 @@ TextModel::EditLines TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t p
     r.newEnd = resync != std::size_t(-1) ? from + 1 + nt.starts.size() : old.starts.size();
     p.SetLines(std::uint32_t(old.starts.size()));
     p.layoutIdx = std::uint8_t(WidthIndex(paraStyle));
+    store_.Set(loc, p);
     return r;
 }
 
@@ -690,9 +692,10 @@ void TextModel::EnsureLayout() const
     std::uint8_t style = store_.XorBefore(loc);
     bool any = false;
     do {
-        Para& p = store_.At(loc);
+        Para p = store_.At(loc);
         if (WidthIndex(style) != p.layoutIdx) {
             LayoutPara(p, style);
+            store_.Set(loc, p);
             any = true;
         }
         style ^= p.xorStyle;

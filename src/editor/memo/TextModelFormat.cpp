@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,15 +17,18 @@ namespace {
 
 constexpr std::size_t kReadChunk = 65500;
 
-// Splits loaded bytes into paragraphs: CR LF and LF CR are one line end, CR CR and LF LF two.
+// Splits loaded bytes into paragraphs: CR LF and LF CR are one line end, CR CR and LF LF two. The
+// paragraphs' bytes are copied one after another into the store's arena without their line ends, so the
+// arena holds the text alone.
 class LineEndSplitter {
 public:
-    explicit LineEndSplitter(ParagraphStore& store, const char* start) : store_(store), paraStart_(start) {}
+    explicit LineEndSplitter(ParagraphStore& store, char* arena) : store_(store), paraStart_(arena), out_(arena) {}
 
     void Chunk(const char* p, const char* end)
     {
         while (p < end) {
             const char* q = FindLineEnd(p, end);
+            Copy(p, q);
             if (q == end) {
                 ended_ = 0;
                 return;
@@ -34,16 +38,26 @@ public:
             if ((c == '\n' && ended_ == '\r') || (c == '\r' && ended_ == '\n')) {
                 ended_ = 0;  // the second half of CR LF or LF CR
             } else {
-                store_.AppendLoaded(paraStart_, std::uint32_t(q - paraStart_));
+                store_.AppendLoaded(paraStart_, std::uint32_t(out_ - paraStart_));
+                paraStart_ = out_;
                 ended_ = c;
             }
-            paraStart_ = q + 1;
             p = q + 1;
         }
     }
-    void Finish(const char* end) { store_.AppendLoaded(paraStart_, std::uint32_t(end - paraStart_)); }
+    // The arena's bytes in use.
+    std::size_t Finish(const char* arena)
+    {
+        store_.AppendLoaded(paraStart_, std::uint32_t(out_ - paraStart_));
+        return std::size_t(out_ - arena);
+    }
 
 private:
+    void Copy(const char* p, const char* q)
+    {
+        if (q > p) std::memcpy(out_, p, std::size_t(q - p));
+        out_ += q - p;
+    }
     // The first CR or LF in [p, end), or end.
     static const char* FindLineEnd(const char* p, const char* end)
     {
@@ -61,6 +75,7 @@ private:
     }
     ParagraphStore& store_;
     const char* paraStart_;
+    char* out_;  // where the next byte of text goes
     char ended_ = 0;  // the CR or LF that ended the last line, when it was the last byte seen
 };
 
@@ -161,18 +176,19 @@ void TextModel::Reload(TMemoStream* stream, std::string_view bytes)
     try {
         char* arena = store_.BeginLoad(size);
         LineEndSplitter split(store_, arena);
-        for (std::size_t got = 0; got < size;) {
-            const std::size_t n = std::min(kReadChunk, size - got);
-            if (stream) {
-                if (stream->Read(arena + got, n) != n) throw Platform::EReadError();
-            } else {
-                std::memcpy(arena + got, bytes.data() + got, n);
+        if (stream) {
+            // Read in pieces beside the arena: only the text's own bytes ever reach it.
+            const auto piece = std::make_unique_for_overwrite<char[]>(std::min(kReadChunk, std::max<std::size_t>(size, 1)));
+            for (std::size_t got = 0; got < size;) {
+                const std::size_t n = std::min(kReadChunk, size - got);
+                if (stream->Read(piece.get(), n) != n) throw Platform::EReadError();
+                split.Chunk(piece.get(), piece.get() + n);
+                got += n;
             }
-            split.Chunk(arena + got, arena + got + n);
-            got += n;
+        } else {
+            split.Chunk(bytes.data(), bytes.data() + size);
         }
-        split.Finish(arena + size);
-        store_.EndLoad();
+        store_.EndLoad(split.Finish(arena));
     } catch (...) {
         store_.Reset();
         throw;
