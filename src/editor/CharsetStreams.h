@@ -69,6 +69,8 @@ struct ReadBytes {
 // The text as a view switch makes it: written out and read back through a converting stream by way of a
 // temporary file. Throws with nothing changed.
 ReadBytes RoundTrip(const TextWriter& text, Conversion conversion);
+// The byte each byte becomes through the conversion's streams.
+void ConversionTable(Conversion conversion, unsigned char (&table)[256]);
 // A view switch of the text area: the whole text replaced by its round trip and shown in the DOS view
 // when it was read from code page 866, or, when any step fails (the error thrown), nothing changed.
 void Reload(TVelmoMemo& memo, Conversion conversion);
