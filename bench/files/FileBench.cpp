@@ -161,8 +161,11 @@ void Switch(benchmark::State& state, CharsetStreams::Conversion conversion)
     unsigned char table[256];
     CharsetStreams::ConversionTable(conversion, table);
     for (auto _ : state) {
-        const CharsetStreams::TempFile prom;
-        if (model.TranslateBytes(table)) continue;
+        {
+            const CharsetStreams::TempFile prom;
+            CharsetStreams::ClaimRoom(prom, model);
+            if (model.TranslateBytes(table)) continue;
+        }
         const CharsetStreams::ReadBytes text = CharsetStreams::RoundTrip(Writer(model), conversion);
         TMemoBytesStream in(text.View());
         model.Clear();

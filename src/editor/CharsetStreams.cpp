@@ -102,25 +102,6 @@ ReadBytes ReadBackThrough(const TempFile& prom)
     return ReadBack(in);
 }
 
-// The temporary file takes the text's first bytes and holds room for all of it, as the round trip would
-// need; Platform::EWriteError when it does not.
-void ClaimRoom(const TempFile& prom, const TVelmoMemo& memo)
-{
-    constexpr std::int64_t kProbe = 65536;
-    const memo::TextModel& model = memo.Model();
-    const std::int64_t size = model.CharCount();
-    TMemoFileStream out(prom.Descriptor(), prom.Name());
-    const std::string first = model.TextRange(0, std::min(size, kProbe));
-    out.WriteBuffer(first.data(), first.size());
-    out.Flush();
-    // Only file systems that allocate without writing are asked; the others are not written to.
-    const int fd = prom.Descriptor();
-    const bool full = ::fallocate(fd, 0, 0, off_t(size)) != 0 && (errno == ENOSPC || errno == EFBIG ||
-                                                                  errno == EDQUOT || errno == EIO);
-    ::close(fd);
-    if (full) throw Platform::EWriteError();
-}
-
 } // namespace
 
 void CopyAsKoi8(const TextWriter& text, TMemoStream& out)
@@ -153,6 +134,22 @@ ReadBytes RoundTrip(const TextWriter& text, Conversion conversion)
     }
 }
 
+void ClaimRoom(const TempFile& prom, const memo::TextModel& model)
+{
+    constexpr std::int64_t kProbe = 65536;
+    const std::int64_t size = model.CharCount();
+    TMemoFileStream out(prom.Descriptor(), prom.Name());
+    const std::string first = model.TextRange(0, std::min(size, kProbe));
+    out.WriteBuffer(first.data(), first.size());
+    out.Flush();
+    // Only file systems that allocate without writing are asked; the others are not written to.
+    const int fd = prom.Descriptor();
+    const bool full = ::fallocate(fd, 0, 0, off_t(size)) != 0 && (errno == ENOSPC || errno == EFBIG ||
+                                                                  errno == EDQUOT || errno == EIO);
+    ::close(fd);
+    if (full) throw Platform::EWriteError();
+}
+
 void ConversionTable(Conversion conversion, unsigned char (&table)[256])
 {
     char bytes[256];
@@ -173,7 +170,7 @@ void Reload(TVelmoMemo& memo, Conversion conversion)
     // temporary file, and fails as the round trip would where none can be made or it has no room.
     {
         const TempFile prom;
-        ClaimRoom(prom, memo);
+        ClaimRoom(prom, memo.Model());
         unsigned char table[256];
         ConversionTable(conversion, table);
         if (memo.TranslateText(table, conversion == Conversion::OemToWin)) return;
