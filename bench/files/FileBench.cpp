@@ -153,11 +153,19 @@ void BM_SwitchBaseline_Load100MB(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kDocument));
 }
 
-// As a view switch does it: the round trip through the temporary file, then the text replaced.
+// As a view switch does it: the text translated in place where that is exact, else the round trip through
+// the temporary file, then the text replaced.
 void Switch(benchmark::State& state, CharsetStreams::Conversion conversion)
 {
     TextModel& model = Shared();
+    unsigned char table[256];
+    CharsetStreams::ConversionTable(conversion, table);
     for (auto _ : state) {
+        {
+            const CharsetStreams::TempFile prom;
+            CharsetStreams::ClaimRoom(prom, model);
+            if (model.TranslateBytes(table)) continue;
+        }
         const CharsetStreams::ReadBytes text = CharsetStreams::RoundTrip(Writer(model), conversion);
         TMemoBytesStream in(text.View());
         model.Clear();

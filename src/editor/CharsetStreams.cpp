@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 std::size_t TOEMFileStream::Read(void* buffer, std::size_t count)
 {
@@ -132,8 +134,47 @@ ReadBytes RoundTrip(const TextWriter& text, Conversion conversion)
     }
 }
 
+void ClaimRoom(const TempFile& prom, const memo::TextModel& model)
+{
+    constexpr std::int64_t kProbe = 65536;
+    const std::int64_t size = model.CharCount();
+    TMemoFileStream out(prom.Descriptor(), prom.Name());
+    const std::string first = model.TextRange(0, std::min(size, kProbe));
+    out.WriteBuffer(first.data(), first.size());
+    out.Flush();
+    // Only file systems that allocate without writing are asked; the others are not written to.
+    const int fd = prom.Descriptor();
+    const bool full = ::fallocate(fd, 0, 0, off_t(size)) != 0 && (errno == ENOSPC || errno == EFBIG ||
+                                                                  errno == EDQUOT || errno == EIO);
+    ::close(fd);
+    if (full) throw Platform::EWriteError();
+}
+
+void ConversionTable(Conversion conversion, unsigned char (&table)[256])
+{
+    char bytes[256];
+    for (int c = 0; c < 256; ++c) bytes[c] = char(c);
+    switch (conversion) {
+    case Conversion::OemToWin: CodePages::OemToAnsiBuff(bytes, bytes, 256); break;
+    case Conversion::WinToOem: CodePages::AnsiToOemBuff(bytes, bytes, 256); break;
+    case Conversion::Koi8ToWin: Koi8::ToWinBuff(bytes, 256); break;
+    case Conversion::WinToKoi8: Koi8::FromWinBuff(bytes, 256); break;
+    }
+    std::memcpy(table, bytes, 256);
+}
+
 void Reload(TVelmoMemo& memo, Conversion conversion)
 {
+    // The tables map byte to byte, so most texts are translated where they lie; the round trip remains
+    // for texts whose save and load would change more than the bytes. Either way the switch needs its
+    // temporary file, and fails as the round trip would where none can be made or it has no room.
+    {
+        const TempFile prom;
+        ClaimRoom(prom, memo.Model());
+        unsigned char table[256];
+        ConversionTable(conversion, table);
+        if (memo.TranslateText(table, conversion == Conversion::OemToWin)) return;
+    }
     const ReadBytes text = RoundTrip([&memo](TMemoStream& out) { memo.Lines.SaveToStream(out); }, conversion);
     TMemoBytesStream in(text.View());
     // Emptied first, so that the text is laid out once, for the view it is now shown in.

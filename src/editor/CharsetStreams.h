@@ -9,6 +9,9 @@
 #include <string_view>
 
 class TVelmoMemo;
+namespace memo {
+class TextModel;
+}
 
 // Reads convert 866 to Windows-1251; writes convert a copy from Windows-1251 to 866.
 class TOEMFileStream : public TMemoFileStream {
@@ -69,6 +72,11 @@ struct ReadBytes {
 // The text as a view switch makes it: written out and read back through a converting stream by way of a
 // temporary file. Throws with nothing changed.
 ReadBytes RoundTrip(const TextWriter& text, Conversion conversion);
+// The temporary file takes the text's first bytes and holds room for all of it, as the round trip would
+// need; Platform::EWriteError when it does not.
+void ClaimRoom(const TempFile& prom, const memo::TextModel& model);
+// The byte each byte becomes through the conversion's streams.
+void ConversionTable(Conversion conversion, unsigned char (&table)[256]);
 // A view switch of the text area: the whole text replaced by its round trip and shown in the DOS view
 // when it was read from code page 866, or, when any step fails (the error thrown), nothing changed.
 void Reload(TVelmoMemo& memo, Conversion conversion);

@@ -4,12 +4,16 @@
 #include "common/platform/CodePages.h"
 #include "common/ui/Text.h"
 #include "editor/CharsetStreams.h"
+#include "editor/memo/MemoStream.h"
+#include "editor/memo/TextModel.h"
 #include "editor/memo/VelmoMemo.h"
 
 #include <QKeyEvent>
 #include <QTest>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +119,152 @@ TEST_F(CharsetStreamsTest, TypedLettersFollowTheTerminalFontAndPseudographics)
             QCoreApplication::sendEvent(child->Memo1, &press);
         }
         EXPECT_EQ(child->Memo1->Model().Text(), c.stored);
+    }
+}
+
+// A text as a case builds it: loaded, then edited where the load rules cannot make its bytes.
+struct TranslateCase {
+    const char* what;
+    std::string loaded;
+    std::string inserted;    // typed in at insertAt, as the inserting rules take it
+    memo::Pos insertAt = 0;
+    bool inPlace = true;     // a save and a load give back the same paragraphs
+};
+
+std::vector<TranslateCase> TranslateCases()
+{
+    std::string letters, box, everyByte, manyParas, longPara;
+    for (int b = 0xC0; b < 0x100; ++b) letters += char(b);
+    letters += "\xA8\xB8 Latin az AZ";
+    // The bytes the DOS view holds for the 866 box drawing and the characters around it.
+    for (int b = 0xB0; b < 0xE0; ++b) box += char(CodePages::OemToAnsiChar(static_cast<unsigned char>(b)));
+    for (int b : {0xF0, 0xF1, 0xFF}) box += char(CodePages::OemToAnsiChar(static_cast<unsigned char>(b)));
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') everyByte += char(b);
+    for (int i = 0; i < 1500; ++i) manyParas += "\xCF\xF0\xE8\xE2\xE5\xF2 " + std::to_string(i) + " \x02\xE6\x02\r\n";
+    for (int i = 0; i < 30000; ++i) longPara += "\xD1\xEB\xEE\xE2\xEE word\t";
+    return {
+        {"empty", "", "", 0},
+        {"letters", letters + "\r\n" + letters, "", 0},
+        {"box drawing", box + "\r\n" + box + "\r\n", "", 0},
+        {"every byte but the line ends", everyByte, "", 0},
+        {"every byte loaded, line ends split paragraphs", AllBytes() + AllBytes(), "", 0},
+        {"style codes", "a\x02\xE6\x02 \x01\x03x\x03\x01 \x15z\x15 \x04", "", 0},
+        {"edited in the middle", letters, "\xC4\xB3\x02\xE9", 10},
+        {"many paragraphs and blocks", manyParas, manyParas.substr(0, 2000), 7},
+        {"long paragraph", longPara + "\r\n" + longPara, "", 0},
+        {"CR LF, LF CR, CR CR, LF LF", "a\r\nb\n\rc\r\rd\n\ne", "", 0},
+        {"lone LF", "ab\r\ncd", "x\ny", 5, false},
+        {"lone LF ending a paragraph", "ab\r\ncd", "\n", 2, false},
+        {"empty style pair", "a\x02\x02" "b\r\nc", "", 0, false},
+        {"empty pair between other codes", "a\x02\x03\x02" "b", "", 0, false},
+        {"empty pair across an edit", "a\x02" "b", "\x02", 1, false},
+    };
+}
+
+void Build(memo::TextModel& m, const TranslateCase& c)
+{
+    m.SetText(c.loaded);
+    if (!c.inserted.empty()) {
+        m.SetCaret(c.insertAt);
+        m.InsertText(c.inserted);
+    }
+    m.SetSelection(1, m.CharCount() / 2);
+    m.SetModified(false);
+}
+
+const CharsetStreams::Conversion kConversions[] = {
+    CharsetStreams::Conversion::OemToWin, CharsetStreams::Conversion::WinToOem,
+    CharsetStreams::Conversion::Koi8ToWin, CharsetStreams::Conversion::WinToKoi8};
+
+// Translating in place gives what the round trip through the temporary file gives, or declines and
+// changes nothing.
+TEST_F(CharsetStreamsTest, InPlaceTranslationMatchesTheRoundTripOrChangesNothing)
+{
+    for (const TranslateCase& c : TranslateCases()) {
+        for (const auto conversion : kConversions) {
+            SCOPED_TRACE(std::string(c.what) + ", conversion " + std::to_string(int(conversion)));
+            memo::TextModel viaFile, inPlace;
+            Build(viaFile, c);
+            Build(inPlace, c);
+            inPlace.SetLayoutThreads(3);
+            inPlace.SetWrapWidth(40);
+            viaFile.SetWrapWidth(40);
+            const std::string before = inPlace.Text();
+            const std::size_t steps = inPlace.UndoSteps();
+            ASSERT_EQ(steps > 0, !c.inserted.empty());
+
+            const CharsetStreams::ReadBytes bytes = CharsetStreams::RoundTrip(
+                [&viaFile](TMemoStream& out) { viaFile.SaveToStream(out); }, conversion);
+            viaFile.SetText(bytes.View());
+
+            unsigned char table[256];
+            CharsetStreams::ConversionTable(conversion, table);
+            ASSERT_EQ(inPlace.TranslateBytes(table), c.inPlace);
+            if (!c.inPlace) {
+                EXPECT_EQ(inPlace.Text(), before);
+                EXPECT_EQ(inPlace.SelStart(), 1);
+                EXPECT_EQ(inPlace.SelEnd(), inPlace.CharCount() / 2);
+                EXPECT_FALSE(inPlace.Modified());
+                EXPECT_EQ(inPlace.UndoSteps(), steps);
+                EXPECT_NE(viaFile.Text(), before);  // the round trip would have changed more than bytes
+                continue;
+            }
+            EXPECT_EQ(inPlace.Text(), viaFile.Text());
+            EXPECT_EQ(inPlace.ParagraphCount(), viaFile.ParagraphCount());
+            EXPECT_EQ(inPlace.LineCount(), viaFile.LineCount());
+            for (std::int64_t i = 0; i < inPlace.LineCount(); i += 1 + inPlace.LineCount() / 50) {
+                EXPECT_EQ(inPlace.Line(i).start, viaFile.Line(i).start) << i;
+                EXPECT_EQ(inPlace.Line(i).style, viaFile.Line(i).style) << i;
+            }
+            EXPECT_EQ(inPlace.Caret(), 0);
+            EXPECT_EQ(inPlace.Anchor(), 0);
+            EXPECT_EQ(viaFile.Caret(), 0);
+            EXPECT_TRUE(inPlace.Modified());
+            EXPECT_TRUE(viaFile.Modified());
+            EXPECT_FALSE(inPlace.UndoAvailable() || inPlace.RedoAvailable());
+            EXPECT_EQ(inPlace.UndoSteps(), 0u);
+            // Saved again, both give the same file.
+            std::string savedInPlace, savedViaFile;
+            TMemoBytesStream a(&savedInPlace), b(&savedViaFile);
+            inPlace.SaveToStream(a);
+            viaFile.SaveToStream(b);
+            EXPECT_EQ(savedInPlace, savedViaFile);
+        }
+    }
+}
+
+// In the text control: the switch lays the text out for its new view, at the top, whichever way it took.
+TEST_F(CharsetStreamsTest, ControlSwitchMatchesTheRoundTripInTheView)
+{
+    for (const TranslateCase& c : TranslateCases()) {
+        for (const auto conversion : kConversions) {
+            SCOPED_TRACE(std::string(c.what) + ", conversion " + std::to_string(int(conversion)));
+            TVelmoMemo switched, expected;
+            switched.resize(300, 200);
+            expected.resize(300, 200);
+            Build(switched.Model(), c);
+            Build(expected.Model(), c);
+            switched.Model().SetCaret(switched.CharCount());
+            const bool dos = conversion == CharsetStreams::Conversion::OemToWin;
+
+            const CharsetStreams::ReadBytes bytes = CharsetStreams::RoundTrip(
+                [&expected](TMemoStream& out) { expected.Lines.SaveToStream(out); }, conversion);
+            TMemoBytesStream in(bytes.View());
+            expected.Clear();
+            expected.SetDosView(dos);
+            expected.Lines.LoadFromStream(in);
+
+            CharsetStreams::Reload(switched, conversion);
+            EXPECT_EQ(switched.Model().Text(), expected.Model().Text());
+            EXPECT_EQ(switched.DosView(), dos);
+            EXPECT_EQ(switched.LineCount(), expected.LineCount());
+            EXPECT_EQ(switched.TopLine(), 0);
+            EXPECT_EQ(switched.SelStart(), 0);
+            EXPECT_EQ(switched.SelLength(), 0);
+            EXPECT_TRUE(switched.Modified());
+            EXPECT_FALSE(switched.UndoAvailable());
+        }
     }
 }
 

@@ -68,6 +68,11 @@ public:
     static std::string DropEmptyPairs(std::string_view paragraph);
     // An empty text stays as it is; otherwise empty text, Modified set, undo history emptied.
     void Clear();
+    // Every byte b of the text becomes table[b], with the text left as saving it through that table and
+    // loading it back would (Modified set, history emptied, caret at the start). Only where that load
+    // gives back the same paragraphs: false, and nothing changed, when a paragraph holds a CR or LF byte
+    // or an empty style pair (the save drops it), or the table moves a line end byte or makes one.
+    bool TranslateBytes(const unsigned char (&table)[256]);
 
     bool Modified() const { return modified_; }
     void SetModified(bool m) { modified_ = m; }
@@ -231,6 +236,8 @@ private:
     void Bound();
     void ClearUndo();
     void Reload(TMemoStream* stream, std::string_view bytes);
+    // What every replacement of the whole text does first (inside its batch).
+    void StartReload();
 
     void EnsureLayout() const;
     void LayoutAll() const;

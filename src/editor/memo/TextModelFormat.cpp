@@ -157,9 +157,8 @@ std::string TextModel::DropEmptyPairs(std::string_view s)
     return out;
 }
 
-void TextModel::Reload(TMemoStream* stream, std::string_view bytes)
+void TextModel::StartReload()
 {
-    const Batch batch(*this);
     change_.whole = change_.reloaded = true;
     modified_ = true;
     ClearUndo();
@@ -168,6 +167,12 @@ void TextModel::Reload(TMemoStream* stream, std::string_view bytes)
     layoutValid_ = false;
     checkFrom_ = -1;
     Changed();
+}
+
+void TextModel::Reload(TMemoStream* stream, std::string_view bytes)
+{
+    const Batch batch(*this);
+    StartReload();
     std::size_t size = bytes.size();
     if (stream) {
         const std::int64_t pos = stream->Position();

@@ -321,6 +321,11 @@ void TVelmoMemo::ShowEdit(const memo::TextChange& c)
 // The one place the view follows the model: scroll, then repaint what the change touched.
 void TVelmoMemo::ModelChanged(const memo::TextChange& c)
 {
+    if (deferChanges_) {
+        deferredWhole_ = true;
+        deferredReload_ = deferredReload_ || c.reloaded;
+        return;
+    }
     caretOn_ = true;
     if (hasFocus()) blink_.start();
     if (c.reloaded) top_ = 0;
@@ -705,6 +710,23 @@ void TVelmoMemo::mouseDoubleClickEvent(QMouseEvent* e)
 
 bool TVelmoMemo::Modified() const { return model_.Modified(); }
 void TVelmoMemo::SetModified(bool modified) { model_.SetModified(modified); }
+
+bool TVelmoMemo::TranslateText(const unsigned char (&table)[256], bool dosView)
+{
+    // One report for both steps, so that the text is laid out once, for the view it is shown in.
+    deferChanges_ = true;
+    deferredWhole_ = deferredReload_ = false;
+    const bool done = model_.TranslateBytes(table);
+    if (done) SetDosView(dosView);
+    deferChanges_ = false;
+    if (deferredWhole_) {
+        memo::TextChange c;
+        c.whole = true;
+        c.reloaded = deferredReload_;
+        ModelChanged(c);
+    }
+    return done;
+}
 
 void TVelmoMemo::Clear()
 {

@@ -59,6 +59,9 @@ public:
     void SetModified(bool modified);
     // An empty text stays as it is; otherwise the text is emptied, Modified set, the history emptied.
     void Clear();
+    // The text's bytes translated in place (TextModel::TranslateBytes) and shown in the DOS view or not,
+    // laid out once for that view; false, with nothing changed, where the model declines.
+    bool TranslateText(const unsigned char (&table)[256], bool dosView);
 
     std::int64_t LineCount() const;    // display lines; an empty text has 1
     std::int64_t CharCount() const;    // bytes, 2 per paragraph break
@@ -192,6 +195,8 @@ private:
 
     void Rebuild();                   // fonts, widths, wrap width
     void ModelChanged(const memo::TextChange& change);
+    bool deferChanges_ = false;  // ModelChanged only notes what it was told
+    bool deferredWhole_ = false, deferredReload_ = false;
     void KeepCaretVisible();          // moves top_ only
     void ShowTop();                   // brings the screen to top_
     void ShowEdit(const memo::TextChange& change);
