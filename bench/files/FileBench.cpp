@@ -8,6 +8,8 @@
 #include "editor/memo/TextModel.h"
 #include "editor/memo/VelmoMemo.h"
 
+#include "support/BenchDocument.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -44,31 +46,7 @@ const fs::path& BenchDir()
     return dir;
 }
 
-// Words of Latin and Cyrillic letters, a tab now and then, a few bold runs, CR LF line ends: paragraphs
-// of 20 to 110 bytes, so 100 MB hold about 1.5 million of them.
-std::string Document()
-{
-    std::mt19937 rng(866);
-    std::string out;
-    out.reserve(kDocument + 256);
-    const char* latin = "etaoinshrdlucmfwypvbgkqjxz";
-    while (out.size() < kDocument) {
-        const std::size_t len = 20 + rng() % 81;
-        const std::size_t start = out.size();
-        if (rng() % 10 == 0) out += '\t';
-        while (out.size() - start < len) {
-            const std::size_t w = 1 + rng() % 9;
-            const bool bold = rng() % 40 == 0;
-            if (bold) out += '\x02';
-            for (std::size_t i = 0; i < w; ++i) out += rng() % 3 == 0 ? char(0xE0 + rng() % 32) : latin[rng() % 26];
-            if (bold) out += '\x02';
-            out += ' ';
-        }
-        out += "\r\n";
-    }
-    out.resize(kDocument);
-    return out;
-}
+std::string Document() { return bench::Document(kDocument, 866); }
 
 const std::string& DocFile()
 {

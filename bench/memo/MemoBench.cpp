@@ -3,6 +3,8 @@
 #include "editor/memo/MemoStream.h"
 #include "editor/memo/TextModel.h"
 
+#include "support/BenchDocument.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,32 +42,7 @@ fs::path BenchDir()
     return dir;
 }
 
-// Text of words with blanks, Cyrillic letters, a tab now and then and a few bold runs; paragraphs of 20 to
-// 110 bytes, about 67 on average, so 100 MB hold 1.5 million of them.
-std::string Document(std::size_t bytes)
-{
-    std::mt19937 rng(1251);
-    std::string out;
-    out.reserve(bytes + 256);
-    const char* latin = "etaoinshrdlucmfwypvbgkqjxz";
-    while (out.size() < bytes) {
-        const std::size_t len = 20 + rng() % 81;
-        const std::size_t start = out.size();
-        if (rng() % 10 == 0) out += '\t';
-        while (out.size() - start < len) {
-            const std::size_t w = 1 + rng() % 9;
-            const bool bold = rng() % 40 == 0;
-            if (bold) out += '\x02';
-            for (std::size_t i = 0; i < w; ++i)
-                out += rng() % 3 == 0 ? char(0xE0 + rng() % 32) : latin[rng() % 26];
-            if (bold) out += '\x02';
-            out += ' ';
-        }
-        out += "\r\n";
-    }
-    out.resize(bytes);
-    return out;
-}
+using bench::Document;
 
 std::string WriteFile(const std::string& name, const std::string& bytes)
 {

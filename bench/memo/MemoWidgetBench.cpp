@@ -3,6 +3,8 @@
 // whole view. Memory is read from this process after the document is loaded, laid out and painted.
 #include "editor/memo/VelmoMemo.h"
 
+#include "support/BenchDocument.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,30 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::size_t kMB = 1000 * 1000;
 
-// The document of the model benchmark: words of Latin and Cyrillic letters, tabs, a few bold runs.
-std::string Document(std::size_t bytes)
-{
-    std::mt19937 rng(1251);
-    std::string out;
-    out.reserve(bytes + 256);
-    const char* latin = "etaoinshrdlucmfwypvbgkqjxz";
-    while (out.size() < bytes) {
-        const std::size_t len = 20 + rng() % 81;
-        const std::size_t start = out.size();
-        if (rng() % 10 == 0) out += '\t';
-        while (out.size() - start < len) {
-            const std::size_t w = 1 + rng() % 9;
-            const bool bold = rng() % 40 == 0;
-            if (bold) out += '\x02';
-            for (std::size_t i = 0; i < w; ++i) out += rng() % 3 == 0 ? char(0xE0 + rng() % 32) : latin[rng() % 26];
-            if (bold) out += '\x02';
-            out += ' ';
-        }
-        out += "\r\n";
-    }
-    out.resize(bytes);
-    return out;
-}
+using bench::Document;
 
 long StatusKb(const char* key)
 {
