@@ -41,7 +41,7 @@ std::string NativeName(std::string_view name)
     std::string out;
     std::size_t pos = 0;
     if (!name.empty() && name[0] == '/') {
-        out = "/";
+        out.push_back('/');
         pos = 1;
     }
     bool resolving = true;
