@@ -562,6 +562,60 @@ bool ParagraphStore::Prev(Loc& loc) const
     return true;
 }
 
+// A block grown past its limit becomes blocks of the load's size, each with a base of its own.
+void ParagraphStore::SplitBlock(std::size_t i)
+{
+    auto& ps = blocks_[i].paras;
+    std::vector<Block> parts;
+    const char* base = blocks_[i].base;
+    for (std::size_t s = 0; s < ps.size(); s += kLoadBlock) {
+        Block nb;
+        const std::size_t e = std::min(ps.size(), s + kLoadBlock);
+        nb.paras.resize(e - s);
+        for (std::size_t k = s; k < e; ++k) {
+            Para p = ps[k].Get(base);
+            // A paragraph that only needed its ParaExt for an arena too far from the old base
+            // may fit beside the new one.
+            if (p.isExt && p.ext->arena && !p.ext->cached && p.len <= PackedPara::kMaxLen) {
+                const char* arena = p.ext->arena;
+                delete p.ext;
+                p.arena = arena;
+                p.isExt = false;
+            }
+            nb.paras[k - s].Put(p, nb.base);
+        }
+        SumBlock(nb);
+        parts.push_back(std::move(nb));
+    }
+    blocks_.erase(blocks_.begin() + std::ptrdiff_t(i));
+    blocks_.insert(blocks_.begin() + std::ptrdiff_t(i), std::make_move_iterator(parts.begin()),
+                   std::make_move_iterator(parts.end()));
+}
+
+// One block changed: the tree takes the difference between its fresh sums and what the tree held.
+void ParagraphStore::UpdateTreeForBlock(std::size_t block)
+{
+    const Block& nb = blocks_[block];
+    Pos oldChars = 0;
+    std::int64_t oldLines = 0, oldParas = 0;
+    std::uint8_t oldXor = 0;
+    // The tree's view of this block: prefix(block+1) - prefix(block).
+    for (std::size_t i = block + 1; i > 0; i -= i & (~i + 1)) {
+        oldChars += fChars_[i];
+        oldLines += fLines_[i];
+        oldParas += fParas_[i];
+        oldXor ^= fXor_[i];
+    }
+    for (std::size_t i = block; i > 0; i -= i & (~i + 1)) {
+        oldChars -= fChars_[i];
+        oldLines -= fLines_[i];
+        oldParas -= fParas_[i];
+        oldXor ^= fXor_[i];
+    }
+    AddToTree(block, nb.chars - oldChars, nb.lines - oldLines, std::int64_t(nb.paras.size()) - oldParas,
+              nb.xorStyle ^ oldXor);
+}
+
 void ParagraphStore::Splice(const Loc& loc, std::int64_t count, std::vector<Para>&& paras)
 {
     for (const Para& p : paras) Use(p);
@@ -597,30 +651,7 @@ void ParagraphStore::Splice(const Loc& loc, std::int64_t count, std::vector<Para
             blocks_.erase(blocks_.begin() + std::ptrdiff_t(i));
             structural = true;
         } else if (ps.size() > kMaxBlock) {
-            std::vector<Block> parts;
-            const char* base = blocks_[i].base;
-            for (std::size_t s = 0; s < ps.size(); s += kLoadBlock) {
-                Block nb;
-                const std::size_t e = std::min(ps.size(), s + kLoadBlock);
-                nb.paras.resize(e - s);
-                for (std::size_t k = s; k < e; ++k) {
-                    Para p = ps[k].Get(base);
-                    // A paragraph that only needed its ParaExt for an arena too far from the old base
-                    // may fit beside the new one.
-                    if (p.isExt && p.ext->arena && !p.ext->cached && p.len <= PackedPara::kMaxLen) {
-                        const char* arena = p.ext->arena;
-                        delete p.ext;
-                        p.arena = arena;
-                        p.isExt = false;
-                    }
-                    nb.paras[k - s].Put(p, nb.base);
-                }
-                SumBlock(nb);
-                parts.push_back(std::move(nb));
-            }
-            blocks_.erase(blocks_.begin() + std::ptrdiff_t(i));
-            blocks_.insert(blocks_.begin() + std::ptrdiff_t(i), std::make_move_iterator(parts.begin()),
-                           std::make_move_iterator(parts.end()));
+            SplitBlock(i);
             structural = true;
         } else {
             SumBlock(blocks_[i]);
@@ -636,26 +667,7 @@ void ParagraphStore::Splice(const Loc& loc, std::int64_t count, std::vector<Para
         BuildTree();
         return;
     }
-    // One block changed: rebuild from its fresh sums by difference.
-    const Block& nb = blocks_[loc.block];
-    Pos oldChars = 0;
-    std::int64_t oldLines = 0, oldParas = 0;
-    std::uint8_t oldXor = 0;
-    // The tree's view of this block: prefix(block+1) - prefix(block).
-    for (std::size_t i = loc.block + 1; i > 0; i -= i & (~i + 1)) {
-        oldChars += fChars_[i];
-        oldLines += fLines_[i];
-        oldParas += fParas_[i];
-        oldXor ^= fXor_[i];
-    }
-    for (std::size_t i = loc.block; i > 0; i -= i & (~i + 1)) {
-        oldChars -= fChars_[i];
-        oldLines -= fLines_[i];
-        oldParas -= fParas_[i];
-        oldXor ^= fXor_[i];
-    }
-    AddToTree(loc.block, nb.chars - oldChars, nb.lines - oldLines, std::int64_t(nb.paras.size()) - oldParas,
-              nb.xorStyle ^ oldXor);
+    UpdateTreeForBlock(loc.block);
 }
 
 } // namespace memo

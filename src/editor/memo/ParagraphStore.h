@@ -214,6 +214,8 @@ private:
         std::uint8_t xorStyle = 0;
     };
     void SumBlock(Block& b);
+    void SplitBlock(std::size_t i);
+    void UpdateTreeForBlock(std::size_t block);
     void BuildTree();
     void AddToTree(std::size_t block, Pos dChars, std::int64_t dLines, std::int64_t dParas, std::uint8_t dXor);
     void FreeAll();
