@@ -151,21 +151,8 @@ void BM_LayoutBaseline_ByteTableSum(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
 
-void BM_LayoutWholeText100MB(benchmark::State& state)
-{
-    TextModel& m = Shared(100);
-    std::int64_t w = kWrap;
-    for (auto _ : state) {
-        w = w == kWrap ? kWrap - 64 * 64 : kWrap;
-        m.SetWrapWidth(w);
-        benchmark::DoNotOptimize(m.LineCount());
-    }
-    m.SetWrapWidth(kWrap);
-    state.counters["lines"] = double(m.LineCount());
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * m.CharCount());
-}
-
-// The layout on one thread, as it was before it ran in parallel: the baseline of the two below.
+// The whole text laid out at a new width on threads threads (0: every core); one thread, as before the
+// layout ran in parallel, is the baseline of the parallel figures.
 void WholeTextLayout(benchmark::State& state, unsigned threads)
 {
     TextModel& m = Shared(100);
@@ -178,7 +165,10 @@ void WholeTextLayout(benchmark::State& state, unsigned threads)
     }
     m.SetWrapWidth(kWrap);
     m.SetLayoutThreads(0);
+    state.counters["lines"] = double(m.LineCount());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * m.CharCount());
 }
+void BM_LayoutWholeText100MB(benchmark::State& s) { WholeTextLayout(s, 0); }
 void BM_ResizeSerial100MB(benchmark::State& s) { WholeTextLayout(s, 1); }
 void BM_ResizeParallel100MB(benchmark::State& s) { WholeTextLayout(s, 0); }
 

@@ -1,4 +1,5 @@
 #include "editor/memo/TextModel.h"
+#include "editor/memo/ForBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -615,29 +616,6 @@ TextModel::EditLines TextModel::RelayoutAfterEdit(const Loc& loc, std::uint8_t p
     store_.Set(loc, p);
     return r;
 }
-
-namespace {
-
-// Runs work(block) for blocks [0, count) on up to threads threads, in chunks taken in turn.
-template <class Work>
-void ForBlocks(std::size_t count, unsigned threads, Work&& work)
-{
-    constexpr std::size_t kChunk = 16;
-    const std::size_t chunks = (count + kChunk - 1) / kChunk;
-    threads = unsigned(std::min<std::size_t>(threads, chunks));
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t c; (c = next.fetch_add(1)) < chunks;)
-            for (std::size_t b = c * kChunk, e = std::min(count, b + kChunk); b < e; ++b) work(b);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads > 0 ? threads - 1 : 0);
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(run);
-    run();
-    for (auto& t : pool) t.join();
-}
-
-} // namespace
 
 // Paragraphs are laid out independently once the style at each one's start is known: first every
 // block's style switches, then every block from the style its predecessors leave.

@@ -1,6 +1,7 @@
 // Translating the stored bytes through a table, in place, for a text that a save and a load through the
 // same table would give back paragraph for paragraph.
 #include "editor/memo/TextModel.h"
+#include "editor/memo/ForBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,30 +17,6 @@ enum : std::uint8_t { kKeep = 0, kBreak = 1, kStyle = 2 };
 
 // True when an 8-byte word holds a byte below 0x16 (line ends and style codes all are).
 inline bool HasLowByte(std::uint64_t w) { return ((w - 0x1616161616161616ull) & ~w & 0x8080808080808080ull) != 0; }
-
-// Runs work(block) for blocks [0, count) on up to threads threads, in chunks taken in turn; never throws
-// unless work does.
-template <class Work>
-void ForBlocks(std::size_t count, unsigned threads, Work&& work)
-{
-    constexpr std::size_t kChunk = 16;
-    const std::size_t chunks = (count + kChunk - 1) / kChunk;
-    threads = unsigned(std::min<std::size_t>(threads, chunks));
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t c; (c = next.fetch_add(1)) < chunks;)
-            for (std::size_t b = c * kChunk, e = std::min(count, b + kChunk); b < e; ++b) work(b);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads > 0 ? threads - 1 : 0);
-    // Fewer threads when the system gives fewer: this thread takes whatever chunks are left.
-    try {
-        for (unsigned i = 1; i < threads; ++i) pool.emplace_back(run);
-    } catch (...) {
-    }
-    run();
-    for (auto& t : pool) t.join();
-}
 
 class Checker {
 public:
